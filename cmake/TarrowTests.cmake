@@ -1,0 +1,18 @@
+# Each tests/tst_*.cpp is one QtTest program and one CTest test, run headless.
+function(tarrow_add_tests dir)
+  if(NOT TARROW_TESTS)
+    return()
+  endif()
+  file(GLOB _tests CONFIGURE_DEPENDS ${dir}/tst_*.cpp)
+  foreach(src ${_tests})
+    get_filename_component(name ${src} NAME_WE)
+    file(GLOB _extra CONFIGURE_DEPENDS ${dir}/${name}_*.cpp ${dir}/${name}_*.h ${dir}/*.qrc)
+    add_executable(${name} ${src} ${_extra})
+    target_link_libraries(${name} PRIVATE Qt6::Test ${ARGN})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TARROW_SOURCE_DIR=${CMAKE_SOURCE_DIR};TARROW_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
+      TIMEOUT 300)
+  endforeach()
+endfunction()

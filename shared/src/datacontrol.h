@@ -1,0 +1,172 @@
+#pragma once
+// The data control: one window's view of a dictionary file. It opens the
+// file, runs its record source (a table name or a query) and holds the rows
+// with a current position; bound labels carry the current row's fields.
+//
+// Rows are kept as one snapshot taken at refresh, packed into a single text
+// buffer, so walking a long word list costs no database round trips.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace tarrow {
+
+// Every failure of a data control: a missing or broken file, a missing table
+// or field, a move on an empty record set, an edit that cannot be stored.
+class DataError : public std::runtime_error {
+public:
+    explicit DataError(const QString &message);
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+class DataControl;
+
+// A hidden label bound to one field. Its text is the current row's value,
+// "" for Null or when there is no current row. A game may overwrite the text;
+// that touches no database and lasts until the current row changes.
+class BoundLabel {
+public:
+    QString text() const;
+    void setText(const QString &text);
+    const QString &field() const { return m_field; }
+
+private:
+    friend class DataControl;
+    BoundLabel(DataControl *control, QString field) : m_control(control), m_field(std::move(field)) {}
+    DataControl *m_control;
+    QString m_field;
+    int m_column = -1;
+    QString m_written;
+    std::uint64_t m_writtenAt = ~std::uint64_t(0); // row generation when written
+};
+
+class DataControl : public QObject {
+    Q_OBJECT
+public:
+    // The action codes reported by validate() before the current row changes.
+    enum Action { MoveFirst = 1, MovePrevious = 2, MoveNext = 3, MoveLast = 4, AddNew = 5, Update = 6, Delete = 7 };
+
+    DataControl(const QString &objectName, const QString &databaseName, const QString &recordSource,
+                int recordsetType, QObject *parent = nullptr);
+    ~DataControl() override;
+
+    QString databaseName() const { return m_databaseName; }
+    void setDatabaseName(const QString &name);
+    // 1: rows can be added, changed and deleted; 2: a read-only snapshot.
+    int recordsetType() const { return m_recordsetType; }
+    void setRecordsetType(int kind);
+    QString recordSource() const { return m_recordSource; }
+    // A table name, or the text of one query whose "?" take the values in order.
+    void setRecordSource(const QString &source, const QVariantList &parameters = {});
+
+    // The label is owned by the control and lives as long as it.
+    BoundLabel *bindLabel(const QString &field);
+
+    // Rebuilds the rows from the database name and record source; the first
+    // row becomes current. Throws DataError naming the file and what failed.
+    void refresh();
+
+    void moveFirst(); // throws DataError on an empty record set
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+    void move(int rows); // counted from the current row
+    int recordCount() const { return m_rows; }
+    bool eof() const;
+    bool bof() const;
+    bool hasCurrentRow() const;
+    // 0-based index of the current row, -1 when there is none.
+    int absolutePosition() const { return hasCurrentRow() ? m_position : -1; }
+
+    QStringList fieldNames() const { return m_columns; }
+    // The current row's (or the pending edit's) value; null for Null or no row.
+    QVariant value(const QString &field) const;
+    QString text(const QString &field) const;
+
+    // Editing, for kind 1 controls whose record source is a table.
+    void addNew();
+    void edit();
+    void setField(const QString &field, const QVariant &value);
+    void update();
+    void cancelUpdate();
+    void deleteRecord();
+    bool isEditing() const { return m_pending != nullptr; }
+    bool isAddingNew() const;
+
+    // Groups many stores into one transaction (building a dictionary).
+    void beginBatch();
+    void commitBatch();
+
+    // The file that the control has open, after case-insensitive resolution.
+    QString openedPath() const { return m_openedPath; }
+
+signals:
+    void validate(int action);
+    void currentRowChanged();
+
+private:
+    friend class BoundLabel;
+    struct Cell {
+        std::uint32_t offset;
+        std::uint32_t length; // kNull for a Null field
+    };
+    static constexpr std::uint32_t kNull = 0xFFFFFFFFu;
+    struct Pending {
+        bool isNew = false;
+        std::vector<QVariant> values;
+        std::vector<bool> changed;
+    };
+
+    QString fail(const QString &what) const;
+    void openDatabase();
+    void closeDatabase();
+    int columnIndex(const QString &field) const;
+    void requireTableSource(const char *operation) const;
+    QString cellText(int row, int column) const;
+    QVariant cellValue(int row, int column) const;
+    void appendRowFromDatabase(std::int64_t rowid, int atRow);
+    void rowChanged();
+    void executeSimple(const char *sql);
+
+    QString m_databaseName;
+    QString m_recordSource;
+    QVariantList m_parameters;
+    int m_recordsetType;
+    bool m_isTable = false;
+    QString m_tableName;
+
+    sqlite3 *m_db = nullptr;
+    QString m_openedPath;
+    int m_openedType = 0;
+    struct StatementCache;
+    std::unique_ptr<StatementCache> m_cache;
+
+    // The snapshot.
+    QStringList m_columns; // without the hidden row id of a table source
+    std::string m_text;
+    std::vector<Cell> m_cells;
+    std::vector<std::int64_t> m_rowids;
+    int m_rows = 0;
+    int m_position = 0;
+    bool m_afterDelete = false;
+    std::uint64_t m_generation = 0;
+    bool m_valid = false;
+
+    std::unique_ptr<Pending> m_pending;
+    std::vector<std::unique_ptr<BoundLabel>> m_labels;
+};
+
+// Finds a file whatever the letter case of its name ("french.mdb" opens
+// "French.mdb"); returns the path as given when nothing matches.
+QString resolveFileCaseInsensitive(const QString &path);
+
+} // namespace tarrow

@@ -1,0 +1,112 @@
+#include "dictionary.h"
+#include "datacontrol.h"
+
+#include <QFile>
+#include <QString>
+#include <sqlite3.h>
+
+namespace tarrow {
+
+namespace {
+
+int unicodeNocase(void *, int lengthA, const void *a, int lengthB, const void *b)
+{
+    const auto *pa = static_cast<const unsigned char *>(a);
+    const auto *pb = static_cast<const unsigned char *>(b);
+    // Plain ASCII is by far the common case and needs no decoding.
+    const int n = std::min(lengthA, lengthB);
+    int i = 0;
+    for (; i < n; ++i) {
+        unsigned char ca = pa[i], cb = pb[i];
+        if ((ca | cb) & 0x80)
+            break;
+        if (ca >= 'A' && ca <= 'Z')
+            ca += 32;
+        if (cb >= 'A' && cb <= 'Z')
+            cb += 32;
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    if (i == n && !((i < lengthA && (pa[i] & 0x80)) || (i < lengthB && (pb[i] & 0x80))))
+        return lengthA == lengthB ? 0 : (lengthA < lengthB ? -1 : 1);
+    const QString sa = QString::fromUtf8(reinterpret_cast<const char *>(pa + i), lengthA - i);
+    const QString sb = QString::fromUtf8(reinterpret_cast<const char *>(pb + i), lengthB - i);
+    const int c = QString::compare(sa, sb, Qt::CaseInsensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+void exec(sqlite3 *db, const QString &path, const char *sql)
+{
+    char *error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(error ? error : "unknown error");
+        sqlite3_free(error);
+        throw DataError(path + QLatin1String(": ") + message);
+    }
+}
+
+void createFile(const QString &path, const char *schema)
+{
+    QFile::remove(path);
+    sqlite3 *db = nullptr;
+    const QByteArray native = QFile::encodeName(path);
+    if (sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        throw DataError(path + QLatin1String(": cannot create the file: ") + message);
+    }
+    installUnicodeNocase(db);
+    try {
+        exec(db, path, schema);
+    } catch (...) {
+        sqlite3_close(db);
+        throw;
+    }
+    sqlite3_close(db);
+}
+
+} // namespace
+
+void installUnicodeNocase(sqlite3 *db)
+{
+    sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr, unicodeNocase);
+}
+
+void createDictionaryFile(const QString &path)
+{
+    createFile(path, R"sql(
+BEGIN;
+CREATE TABLE Words (
+  WordID INTEGER PRIMARY KEY AUTOINCREMENT,
+  HomeWord TEXT COLLATE NOCASE,
+  HomeType TEXT COLLATE NOCASE,
+  HomeDesc TEXT COLLATE NOCASE,
+  HomeSize INTEGER,
+  TargetWord TEXT COLLATE NOCASE,
+  TargetType TEXT COLLATE NOCASE,
+  TargetDesc TEXT COLLATE NOCASE,
+  TargetSize INTEGER,
+  Category TEXT COLLATE NOCASE
+);
+CREATE INDEX WordsByHomeWord ON Words(HomeWord);
+CREATE INDEX WordsByTargetWord ON Words(TargetWord);
+CREATE TABLE Categories (Category TEXT COLLATE NOCASE);
+CREATE TABLE HomeLetters (ID INTEGER, Word TEXT COLLATE NOCASE);
+CREATE TABLE TargetLetters (ID INTEGER, Word TEXT COLLATE NOCASE);
+CREATE TABLE "Default" (Word TEXT COLLATE NOCASE, ID INTEGER);
+CREATE INDEX DefaultByWord ON "Default"(Word);
+COMMIT;
+)sql");
+}
+
+void createUserDictionaryFile(const QString &path)
+{
+    createFile(path, R"sql(
+BEGIN;
+CREATE TABLE UserWords (HomeWord TEXT COLLATE NOCASE);
+CREATE INDEX UserWordsByHomeWord ON UserWords(HomeWord);
+COMMIT;
+)sql");
+}
+
+} // namespace tarrow

@@ -1,0 +1,25 @@
+#pragma once
+// The dictionary files: their tables, and the names formed from a side.
+#include <QString>
+
+struct sqlite3;
+
+namespace tarrow {
+
+// Creates a new, empty dictionary file with the tables Words, Categories,
+// HomeLetters, TargetLetters and Default. An existing file is replaced.
+// Throws DataError.
+void createDictionaryFile(const QString &path);
+// Creates a new, empty user dictionary (table UserWords, field HomeWord).
+void createUserDictionaryFile(const QString &path);
+
+// Makes text comparisons of a connection ignore letter case for every
+// letter, accented ones included, wherever a column compares with NOCASE.
+void installUnicodeNocase(sqlite3 *db);
+
+// Names formed from languageSide ("home" or "target").
+inline QString sideWordField(const QString &side) { return side + QLatin1String("word"); }
+inline QString sideSizeField(const QString &side) { return side + QLatin1String("size"); }
+inline QString sideLetterTable(const QString &side) { return side + QLatin1String("Letters"); }
+
+} // namespace tarrow

@@ -1,0 +1,38 @@
+#pragma once
+// The splash window, start-up failures and the program exit.
+#include <QWidget>
+
+namespace tarrow {
+
+// A borderless window whose whole surface is one picture.
+class SplashWindow : public QWidget {
+    Q_OBJECT
+public:
+    // picture: a resource path; size in twips.
+    SplashWindow(const QString &picture, int widthTwips, int heightTwips);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPixmap m_picture;
+};
+
+// Start of every start-up: centre the splash on the screen, hide the main
+// window and show the splash (not modal).
+void beginSplash(SplashWindow &splash, QWidget &mainWindow);
+// End of the start-up: optionally centre the main window, show it, hide the splash.
+void endSplash(SplashWindow &splash, QWidget &mainWindow, bool centreMainWindow);
+
+// Centres a window on the screen's available area, halves keeping their fraction.
+void centreOnScreen(QWidget &window);
+
+// Ends the program at once: every window, hidden ones included, and the open
+// recording. No further step of the game runs.
+[[noreturn]] void ExitGame();
+
+// A start-up that cannot go on (its dictionary cannot be opened): shows a
+// message box naming the file and the problem, then ends the program cleanly.
+[[noreturn]] void failStartup(const QString &title, const QString &message);
+
+} // namespace tarrow
