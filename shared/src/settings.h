@@ -28,6 +28,10 @@ QString cdDirectoryFilePath();
 
 // Reads the CD directory file into globals().cdDirectory, then the settings
 // file (in the current folder) pair by pair, applying the known keys.
+// "Target Language" always sets globals().targetLanguageCode; a game need not
+// list it. Items: blanks before an item and after an unquoted one are dropped,
+// blank lines carry no item, a key left without its value at the end of the
+// file is ignored, text is UTF-8 (Latin-1 when not valid UTF-8).
 // A file that cannot be read leaves its values empty and writes one line to
 // standard error naming it.
 void ReadSettings(const QString &settingsFileName, const SettingsKeys &keys);
