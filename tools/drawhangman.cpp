@@ -1,5 +1,4 @@
-// Draws the hangman game's pictures into hangman/assets. Rebuild them with:
-// g++ -std=c++20 -fPIC $(pkg-config --cflags --libs Qt6Gui) tools/drawhangman.cpp -o /tmp/drawhangman && /tmp/drawhangman hangman/assets
+// Rebuild the hangman pictures: g++ -std=c++20 -fPIC tools/drawhangman.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/drawhangman && /tmp/drawhangman hangman/assets
 
 #include <QDir>
 #include <QFont>
