@@ -1,0 +1,20 @@
+// The hangman program: its window is its start-up.
+#include "datacontrol.h"
+#include "frmhangman.h"
+#include "splash.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("hangman"));
+    hangman::frmHangman window;
+    try {
+        window.StartHangman();
+    } catch (const tarrow::DataError &error) {
+        tarrow::failStartup(QString::fromLatin1(hangman::kProgramTitle),
+                            QStringLiteral("Hangman cannot start: the dictionary cannot be read.\n\n%1").arg(error.message()));
+    }
+    return app.exec();
+}

@@ -1,0 +1,439 @@
+#include "frmhangman.h"
+
+#include "clickableimage.h"
+#include "datacontrol.h"
+#include "frame.h"
+#include "lettergrid.h"
+#include "settings.h"
+#include "sound.h"
+#include "splash.h"
+
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QLabel>
+#include <QPixmap>
+
+namespace hangman {
+
+int level = 0;
+int wordListLevel = 1;
+
+namespace {
+
+using tarrow::twips;
+using tarrow::twipsRect;
+
+const QString kDictionary = QStringLiteral("French.mdb");
+const QColor kPaleYellow(255, 255, 192);
+
+// The poster face of the captions. Where it is missing, a bold slab serif
+// squeezed to a similar narrow width stands in.
+QFont posterFont(double points)
+{
+    static const bool hasPlaybill = QFontDatabase::families().contains(QStringLiteral("Playbill"));
+    static const bool hasSlab = QFontDatabase::families().contains(QStringLiteral("Roboto Slab"));
+    QFont font;
+    if (hasPlaybill) {
+        font = QFont(QStringLiteral("Playbill"));
+    } else {
+        font = QFont(hasSlab ? QStringLiteral("Roboto Slab") : QStringLiteral("serif"));
+        font.setStyleHint(QFont::Serif);
+        font.setBold(true);
+        font.setStretch(62);
+    }
+    font.setPointSizeF(points);
+    return font;
+}
+
+QFont namedFont(const QString &family, double points, bool bold = false)
+{
+    QFont font(family);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QRect &geometry, const QFont &font, const QColor &colour,
+                  Qt::Alignment alignment, const QString &text = QString())
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(geometry);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    label->setAlignment(alignment);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    return label;
+}
+
+ClickableImage *makeImage(QWidget *parent, const QString &name, const QRect &geometry, const QString &picture)
+{
+    auto *image = new ClickableImage(parent);
+    image->setObjectName(name);
+    image->setGeometry(geometry);
+    image->setPixmap(QPixmap(picture));
+    image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    image->setAttribute(Qt::WA_TranslucentBackground);
+    return image;
+}
+
+} // namespace
+
+frmHangman::frmHangman(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmHangman"));
+    setWindowTitle(QStringLiteral("Hangman"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowIcon(QIcon(QStringLiteral(":/hangman/face64.png")));
+    setGeometry(twipsRect(1005, 3480, 7920, 6855));
+    setFixedSize(size());
+
+    QPalette palette = this->palette();
+    const QPixmap wood(QStringLiteral(":/hangman/background.png"));
+    if (wood.isNull())
+        palette.setColor(QPalette::Window, QColor(74, 30, 20));
+    else
+        palette.setBrush(QPalette::Window, QBrush(wood));
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    // Created first so that it lies behind the board.
+    Shape2 = new QFrame(this);
+    Shape2->setObjectName(QStringLiteral("Shape2"));
+    Shape2->setGeometry(twipsRect(240, 1680, 0, 0));
+    QPalette shadow = Shape2->palette();
+    shadow.setColor(QPalette::Window, Qt::black);
+    Shape2->setPalette(shadow);
+    Shape2->setAutoFillBackground(true);
+
+    lblTitle = makeLabel(this, "lblTitle", twipsRect(750, 75, 6735, 855), posterFont(48), QColor(192, 0, 0),
+                         Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("HANGMAN"));
+    Image2 = makeImage(this, QStringLiteral("Image2"), twipsRect(7080, 240, 480, 480), QStringLiteral(":/frame/pen.png"));
+    lblword = makeLabel(this, "lblword", twipsRect(360, 840, 2535, 495), namedFont(QStringLiteral("Arial"), 15.75, true),
+                        Qt::white, Qt::AlignHCenter | Qt::AlignTop);
+
+    grLetters = new tarrow::LetterGrid(this);
+    grLetters->setObjectName(QStringLiteral("grLetters"));
+    grLetters->move(twips(120), twips(1560));
+    grLetters->setFont(namedFont(QStringLiteral("Arial"), 14.25));
+    QPalette board = grLetters->palette();
+    board.setColor(QPalette::Base, Qt::white);
+    board.setColor(QPalette::Text, Qt::black);
+    board.setColor(QPalette::Mid, QColor(128, 128, 128));
+    grLetters->setPalette(board);
+    // No word is in play until the first new word.
+    grLetters->setEnabled(false);
+
+    for (int k = 0; k < int(Picture1.size()); ++k) {
+        auto *picture = new QLabel(this);
+        picture->setObjectName(QStringLiteral("Picture1_%1").arg(k));
+        picture->setGeometry(twipsRect(3600, 1200, 3900, 3900));
+        QPalette navy = picture->palette();
+        navy.setColor(QPalette::Window, QColor(0, 0, 64));
+        picture->setPalette(navy);
+        picture->setAutoFillBackground(true);
+        picture->setPixmap(QPixmap(QStringLiteral(":/hangman/gallows%1.png").arg(k)));
+        picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        picture->hide();
+        Picture1[k] = picture;
+    }
+
+    const Qt::Alignment topLeft = Qt::AlignLeft | Qt::AlignTop;
+    lblScTit = makeLabel(this, "lblScTit", twipsRect(120, 3600, 855, 615), posterFont(27.75), QColor(255, 0, 0), topLeft,
+                         QStringLiteral("Score"));
+    lblHang = makeLabel(this, "lblHang", twipsRect(135, 4200, 1575, 495), posterFont(24), kPaleYellow, topLeft,
+                        QStringLiteral("Hanged"));
+    losses = makeLabel(this, "losses", twipsRect(2040, 4200, 975, 495),
+                       namedFont(QStringLiteral("Times New Roman"), 24), kPaleYellow, topLeft);
+    lblScore = makeLabel(this, "lblScore", twipsRect(120, 4800, 1575, 495), posterFont(24), kPaleYellow, topLeft,
+                         QStringLiteral("Reprieved"));
+    wins = makeLabel(this, "wins", twipsRect(2055, 4800, 975, 495), namedFont(QStringLiteral("Times New Roman"), 24),
+                     kPaleYellow, topLeft);
+    Label1 = makeLabel(this, "Label1", twipsRect(240, 5400, 615, 375), posterFont(21.75), kPaleYellow, topLeft,
+                       QStringLiteral("Level"));
+
+    for (int k = 0; k < 10; ++k) {
+        const QRect place = twipsRect(840 + 360 * k, 5400, 480, 480);
+        Image4[k] = makeImage(this, QStringLiteral("Image4_%1").arg(k), place, QStringLiteral(":/hangman/face.png"));
+        Image5[k] = makeImage(this, QStringLiteral("Image5_%1").arg(k), place, QStringLiteral(":/hangman/grave.png"));
+        connect(Image4[k], &ClickableImage::clicked, this, [this, k] { SelectLevel(k); });
+        connect(Image5[k], &ClickableImage::clicked, this, [this, k] { SelectLevel(k); });
+    }
+    Image1 = makeImage(this, QStringLiteral("Image1"), twipsRect(6465, 6000, 480, 480),
+                       QStringLiteral(":/hangman/trafficlight.png"));
+    Image3 = makeImage(this, QStringLiteral("Image3"), twipsRect(7200, 6000, 480, 480), QStringLiteral(":/frame/door.png"));
+
+    dbLetters = new tarrow::DataControl(QStringLiteral("dbLetters"), kDictionary, QStringLiteral("Default"), 1, this);
+    lblHome = dbLetters->bindLabel(QStringLiteral("Word"));
+    dbWavs = new tarrow::DataControl(QStringLiteral("dbWavs"), kDictionary, QStringLiteral("HomeLetters"), 1, this);
+    lblWavs = dbWavs->bindLabel(QStringLiteral("ID"));
+
+    connect(Image1, &ClickableImage::clicked, this, &frmHangman::NewWord);
+    connect(Image2, &ClickableImage::clicked, this, &frmHangman::EnterAuthoring);
+    connect(Image3, &ClickableImage::clicked, this, &frmHangman::ExitGame);
+    connect(grLetters, &tarrow::LetterGrid::cellChosen, this, &frmHangman::LetterChosen);
+}
+
+frmHangman::~frmHangman() = default;
+
+void frmHangman::playsound(const QString &sound) { tarrow::playsound(sound); }
+
+void frmHangman::updatelev()
+{
+    for (int i = std::max(level, 0); i <= 9; ++i) {
+        Image5[i]->setVisible(true);
+        Image4[i]->setVisible(false);
+    }
+    for (int i = 0; i <= std::min(level, 9); ++i) {
+        Image5[i]->setVisible(false);
+        Image4[i]->setVisible(true);
+    }
+}
+
+void frmHangman::StartHangman()
+{
+    tarrow::seedRandomFromTimer();
+    level = 0;
+    wordListLevel = 1;
+    updatelev();
+
+    m_splash = std::make_unique<tarrow::SplashWindow>(QStringLiteral(":/hangman/splash.png"), 5985, 3735);
+    m_splash->setWindowTitle(QStringLiteral("Hangman is starting"));
+    tarrow::beginSplash(*m_splash, *this);
+
+    ReadSettings();
+    tarrow::globals().languageSide = QStringLiteral("home");
+    LoadLetters();
+    LayoutBoard();
+    Shape2->lower();
+
+    tarrow::endSplash(*m_splash, *this, false);
+}
+
+void frmHangman::ReadSettings()
+{
+    tarrow::ReadSettings(QStringLiteral("Hangman.ini"),
+                         {
+                             {QStringLiteral("Level slider caption"), [this](const QString &v) { Label1->setText(v); }},
+                             {QStringLiteral("Score frame"), [this](const QString &v) { lblScTit->setText(v); }},
+                             {QStringLiteral("Hanged label"), [this](const QString &v) { lblHang->setText(v); }},
+                             {QStringLiteral("Reprieved label"), [this](const QString &v) { lblScore->setText(v); }},
+                             {QStringLiteral("Password label"), [this](const QString &v) { m_passwordPrompt = v; }},
+                             {QStringLiteral("Author name"), [this](const QString &v) { m_authoringTitle = v; }},
+                         });
+}
+
+void frmHangman::LoadLetters()
+{
+    const QString side = tarrow::globals().languageSide;
+    m_alphabet = emptyAlphabet();
+    dbLetters->setRecordSource(side == QLatin1String("home") ? QStringLiteral("HomeLetters")
+                                                             : QStringLiteral("Targetletters"));
+    dbLetters->refresh();
+    if (dbLetters->recordCount() > 0)
+        dbLetters->moveLast();
+    m_letterCount = dbLetters->recordCount();
+    if (m_letterCount > 0)
+        dbLetters->moveFirst();
+    // Letters past the board's memory are not kept.
+    for (int i = 0; i < kAlphabetSize && !dbLetters->eof(); ++i) {
+        m_alphabet[i] = lblHome->text().toLower();
+        dbLetters->moveNext();
+    }
+
+    dbLetters->setRecordSource(startupWordQuery(side));
+    dbLetters->refresh();
+    // The candidate list is gone with the new record source.
+    m_listBuilt = false;
+    m_drawableRows.clear();
+}
+
+void frmHangman::LayoutBoard()
+{
+    const BoardLayout layout = boardLayout(m_letterCount);
+    grLetters->resize(twips(layout.width), twips(layout.height));
+    Shape2->resize(grLetters->width(), grLetters->height());
+    grLetters->setColumns(layout.columns);
+    grLetters->setRows(layout.rows);
+
+    const BelowBoardTops tops = belowBoardTops(layout.shift);
+    lblScTit->move(lblScTit->x(), twips(tops.scoreTitle));
+    lblHang->move(lblHang->x(), twips(tops.hanged));
+    lblScore->move(lblScore->x(), twips(tops.reprieved));
+    Label1->move(Label1->x(), twips(tops.level));
+    for (int k = 0; k < 10; ++k) {
+        Image4[k]->move(Image4[k]->x(), twips(tops.level));
+        Image5[k]->move(Image5[k]->x(), twips(tops.level));
+    }
+    wins->move(wins->x(), twips(tops.reprieved));
+    losses->move(losses->x(), twips(tops.hanged));
+
+    for (int j = 0; j < layout.columns; ++j) {
+        grLetters->setColumnWidth(j, twips(kCellTwips));
+        grLetters->setColumnAlignment(j, Qt::AlignCenter);
+    }
+    for (int r = 0; r < layout.rows; ++r) {
+        for (int j = 0; j < layout.columns; ++j) {
+            grLetters->setCurrentCell(r, j);
+            grLetters->setText(boardCellText(m_alphabet, r, j, layout.columns));
+        }
+        grLetters->setRowHeight(r, twips(kCellTwips));
+    }
+}
+
+void frmHangman::SelectLevel(int k)
+{
+    level = k;
+    updatelev();
+}
+
+void frmHangman::buildCandidateList()
+{
+    const QString side = tarrow::globals().languageSide;
+    dbLetters->setRecordSource(levelWordQuery(side, level));
+    dbLetters->refresh();
+    m_wordCount = dbLetters->recordCount();
+    m_drawableRows.clear();
+    // Only rows that can be played are drawn, so the draw always ends.
+    if (m_wordCount > 0)
+        dbLetters->moveFirst();
+    for (int row = 0; !dbLetters->eof(); dbLetters->moveNext(), ++row) {
+        if (isDrawable(playedWord(lblHome->text())))
+            m_drawableRows.push_back(row);
+    }
+    m_listBuilt = true;
+}
+
+void frmHangman::NewWord()
+{
+    m_wordInPlay = false;
+    m_hasWord = false;
+    LayoutBoard();
+    grLetters->setEnabled(true);
+    m_wrongGuesses = 0;
+    for (QLabel *picture : Picture1)
+        picture->setVisible(false);
+    Picture1[0]->setVisible(true);
+
+    try {
+        if (level != wordListLevel || !m_listBuilt)
+            buildCandidateList();
+        if (m_drawableRows.empty()) {
+            grLetters->setEnabled(false);
+            Picture1[0]->setVisible(false);
+            lblword->clear();
+            showError(QStringLiteral("The dictionary has no word of 3 to %1 letters to play.").arg(level + 4));
+            return;
+        }
+        const int k = drawIndex(int(m_drawableRows.size()), tarrow::rnd());
+        dbLetters->moveFirst();
+        dbLetters->move(m_drawableRows[k]);
+    } catch (const tarrow::DataError &error) {
+        grLetters->setEnabled(false);
+        Picture1[0]->setVisible(false);
+        lblword->clear();
+        m_drawableRows.clear();
+        m_listBuilt = false;
+        showError(error.message());
+        return;
+    }
+    const QString word = playedWord(lblHome->text());
+    lblHome->setText(word);
+    wordListLevel = level;
+    lblword->setText(QString(word.size(), QLatin1Char('?')));
+    m_wordInPlay = true;
+    m_hasWord = true;
+}
+
+QString frmHangman::wordInPlay() const { return m_hasWord ? lblHome->text() : QString(); }
+
+void frmHangman::LetterChosen()
+{
+    const QString letter = grLetters->text();
+    if (letter.isEmpty() || letter == QLatin1String(" "))
+        return;
+    // A pick with no word in play (none drawn yet) changes nothing.
+    if (!m_wordInPlay)
+        return;
+    playsound(tarrow::letterSoundPath(letter));
+    GuessLetter(letter);
+    grLetters->setText(QString());
+}
+
+void frmHangman::GuessLetter(const QString &letter)
+{
+    const QString word = lblHome->text();
+    QString row = lblword->text();
+    WordState state = WordState::Going;
+    const int before = m_wrongGuesses;
+    applyGuess(word, row, letter, m_wrongGuesses, state);
+    if (row != lblword->text()) {
+        lblword->setText(row);
+        lblword->repaint();
+    }
+    if (m_wrongGuesses != before) {
+        Picture1[before]->setVisible(false);
+        Picture1[std::min(m_wrongGuesses, int(Picture1.size()) - 1)]->setVisible(true);
+    }
+    if (state != WordState::Going)
+        finishWord(state == WordState::Solved);
+}
+
+void frmHangman::finishWord(bool solved)
+{
+    m_wordInPlay = false;
+    const QString word = lblHome->text();
+    if (solved) {
+        ++m_reprievedCount;
+        wins->setText(QString::number(m_reprievedCount));
+        wins->repaint();
+    } else {
+        ++m_hangedCount;
+        losses->setText(QString::number(m_hangedCount));
+        losses->repaint();
+        lblword->setText(word);
+        lblword->repaint();
+    }
+    grLetters->setEnabled(false);
+    playsound(solved ? QStringLiteral("right") : QStringLiteral("wrong"));
+    playWordRecording(word);
+}
+
+void frmHangman::playWordRecording(const QString &word)
+{
+    try {
+        dbWavs->setRecordSource(wordIdQuery(tarrow::globals().languageSide), {word});
+        dbWavs->refresh();
+    } catch (const tarrow::DataError &error) {
+        showError(error.message());
+        return;
+    }
+    // A word missing from Words has no recording to play.
+    const QString id = lblWavs->text();
+    if (!id.isEmpty())
+        playsound(tarrow::wordSoundPath(word, id));
+}
+
+void frmHangman::EnterAuthoring()
+{
+    // The authoring window is not part of this program yet.
+}
+
+void frmHangman::ExitGame() { tarrow::ExitGame(); }
+
+void frmHangman::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    tarrow::ExitGame();
+}
+
+void frmHangman::showError(const QString &text)
+{
+    tarrow::dialogs().message(this, text, QString::fromLatin1(kProgramTitle), QMessageBox::Ok, QMessageBox::Warning);
+}
+
+} // namespace hangman

@@ -1,0 +1,125 @@
+#pragma once
+// The hangman game window: the hidden word, the letter board, the gallows,
+// the counters and the level markers.
+#include "hangmanrules.h"
+
+#include <QWidget>
+#include <array>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QFrame;
+
+namespace tarrow {
+class BoundLabel;
+class DataControl;
+class LetterGrid;
+class SplashWindow;
+} // namespace tarrow
+
+namespace hangman {
+
+class ClickableImage;
+
+// Program-wide state of the game: the chosen level, and the level for
+// which the candidate list was built.
+extern int level;
+extern int wordListLevel;
+
+// The title of message boxes.
+inline constexpr const char *kProgramTitle = "HANGMAN";
+
+class frmHangman : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmHangman(QWidget *parent = nullptr);
+    ~frmHangman() override;
+
+    // Plays sound + ".wav" to its end.
+    void playsound(const QString &sound);
+    // Faces on markers 0 to level, gravestones above.
+    void updatelev();
+
+    // The start-up. Throws tarrow::DataError when the dictionary or its letter
+    // table cannot be read; the splash then still shows and the window is hidden.
+    void StartHangman();
+
+    // State, read by tests.
+    qint64 reprievedCount() const { return m_reprievedCount; }
+    qint64 hangedCount() const { return m_hangedCount; }
+    int wrongGuesses() const { return m_wrongGuesses; }
+    int letterCount() const { return m_letterCount; }
+    int wordCount() const { return m_wordCount; }
+    const Alphabet &alphabet() const { return m_alphabet; }
+    // The word in play as the game judges it ("" before the first word).
+    QString wordInPlay() const;
+    QString passwordPrompt() const { return m_passwordPrompt; }
+    QString authoringTitle() const { return m_authoringTitle; }
+
+public slots:
+    void NewWord();
+    void SelectLevel(int k);
+    void LetterChosen();
+    void EnterAuthoring();
+    void ExitGame();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void ReadSettings();
+    void LoadLetters();
+    void LayoutBoard();
+    void GuessLetter(const QString &letter);
+    void finishWord(bool solved);
+    void playWordRecording(const QString &word);
+    void buildCandidateList();
+    void showError(const QString &text);
+
+    // Visible controls.
+    QLabel *lblTitle;
+    ClickableImage *Image2;
+    QLabel *lblword;
+    tarrow::LetterGrid *grLetters;
+    QFrame *Shape2;
+    std::array<QLabel *, 7> Picture1;
+    QLabel *lblScTit;
+    QLabel *lblHang;
+    QLabel *losses;
+    QLabel *lblScore;
+    QLabel *wins;
+    QLabel *Label1;
+    std::array<ClickableImage *, 10> Image4;
+    std::array<ClickableImage *, 10> Image5;
+    ClickableImage *Image1;
+    ClickableImage *Image3;
+
+    // Hidden data controls and their bound labels.
+    tarrow::DataControl *dbLetters;
+    tarrow::BoundLabel *lblHome;
+    tarrow::DataControl *dbWavs;
+    tarrow::BoundLabel *lblWavs;
+
+    std::unique_ptr<tarrow::SplashWindow> m_splash;
+
+    // Counters go past the 16-bit range without harm.
+    qint64 m_reprievedCount = 0;
+    qint64 m_hangedCount = 0;
+    int m_wrongGuesses = 0;
+    Alphabet m_alphabet = emptyAlphabet();
+    int m_letterCount = 0;
+    int m_wordCount = 0;
+    // Rows of the candidate list that can be drawn (no "-", no blank, not empty).
+    std::vector<int> m_drawableRows;
+    // The list on dbLetters is the candidate list of wordListLevel.
+    bool m_listBuilt = false;
+    // A word has been drawn (it stays shown after it ends).
+    bool m_hasWord = false;
+    // The board takes letters.
+    bool m_wordInPlay = false;
+    QString m_passwordPrompt;
+    QString m_authoringTitle;
+};
+
+} // namespace hangman

@@ -1,0 +1,87 @@
+#include "hangmanrules.h"
+
+#include "dictionary.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hangman {
+
+Alphabet emptyAlphabet()
+{
+    Alphabet a;
+    a.fill(QStringLiteral("0"));
+    return a;
+}
+
+BoardLayout boardLayout(int letterCount)
+{
+    if (letterCount > 28)
+        return {8, 6, 8 * kCellTwips, 6 * 413, 825};
+    return {7, 4, 7 * kCellTwips, 4 * 413, 0};
+}
+
+BelowBoardTops belowBoardTops(int shift) { return {3360 + shift, 3960 + shift, 4560 + shift, 5160 + shift}; }
+
+QString boardCellText(const Alphabet &alphabet, int row, int column, int columns)
+{
+    const int i = row * columns + column;
+    if (i < 0 || i >= kAlphabetSize || alphabet[i] == QLatin1String("0"))
+        return QString();
+    return alphabet[i];
+}
+
+QString startupWordQuery(const QString &side)
+{
+    return QStringLiteral("select %1 as word from words where %2 > 2 and %2 < 5;")
+        .arg(tarrow::sideWordField(side), tarrow::sideSizeField(side));
+}
+
+QString levelWordQuery(const QString &side, int level)
+{
+    return QStringLiteral("select %1 as word from words where %2 > 2 and %2 < %3;")
+        .arg(tarrow::sideWordField(side), tarrow::sideSizeField(side), QString::number(level + 5));
+}
+
+QString wordIdQuery(const QString &side)
+{
+    return QStringLiteral("select WordID as ID from Words where %1 = ?;").arg(tarrow::sideWordField(side));
+}
+
+QString playedWord(const QString &candidate) { return candidate.trimmed().toLower(); }
+
+bool isDrawable(const QString &played)
+{
+    return !played.isEmpty() && !played.contains(QLatin1Char('-')) && !played.contains(QLatin1Char(' '));
+}
+
+int drawIndex(int count, double r)
+{
+    if (count <= 0)
+        return 0;
+    return std::clamp(int(std::floor(double(count) * r)), 0, count - 1);
+}
+
+bool applyGuess(const QString &word, QString &row, const QString &letter, int &wrongGuesses, WordState &state)
+{
+    bool found = false;
+    if (!letter.isEmpty()) {
+        for (qsizetype i = 0; i + letter.size() <= word.size() && i < row.size(); ++i) {
+            if (QStringView(word).mid(i, letter.size()) == letter) {
+                found = true;
+                row.replace(i, letter.size(), letter);
+            }
+        }
+    }
+    if (!found)
+        ++wrongGuesses;
+    if (wrongGuesses >= kMissesToHang)
+        state = WordState::Lost;
+    else if (!row.contains(QLatin1Char('?')))
+        state = WordState::Solved;
+    else
+        state = WordState::Going;
+    return found;
+}
+
+} // namespace hangman
