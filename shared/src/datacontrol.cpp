@@ -282,17 +282,16 @@ void DataControl::refresh()
         }
     }
 
-    const int width = total - first;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         if (m_isTable)
             m_rowids.push_back(sqlite3_column_int64(stmt, 0));
         for (int c = first; c < total; ++c) {
-            if (sqlite3_column_type(stmt, c) == SQLITE_NULL) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
+            if (!text) {
                 m_cells.push_back({0, kNull});
                 continue;
             }
-            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
             const int length = sqlite3_column_bytes(stmt, c);
             m_cells.push_back({std::uint32_t(m_text.size()), std::uint32_t(length)});
             m_text.append(text, std::size_t(length));
@@ -309,7 +308,6 @@ void DataControl::refresh()
         throw DataError(fail(message));
     }
     m_cache->give(sql, stmt);
-    (void)width;
     m_valid = true;
     rowChanged();
 }
@@ -342,14 +340,23 @@ bool DataControl::bof() const { return !m_valid || m_rows == 0 || m_position < 0
 void DataControl::rowChanged()
 {
     ++m_generation;
-    emit currentRowChanged();
+    if (m_listeners)
+        emit currentRowChanged();
+}
+
+void DataControl::connectNotify(const QMetaMethod &) { ++m_listeners; }
+
+void DataControl::disconnectNotify(const QMetaMethod &)
+{
+    m_listeners = int(receivers(SIGNAL(validate(int))) + receivers(SIGNAL(currentRowChanged())));
 }
 
 void DataControl::moveFirst()
 {
     if (!m_valid || m_rows == 0)
         throw DataError(fail(QStringLiteral("no current record: the record set is empty")));
-    emit validate(MoveFirst);
+    if (m_listeners)
+        emit validate(MoveFirst);
     m_pending.reset();
     m_position = 0;
     m_afterDelete = false;
@@ -360,7 +367,8 @@ void DataControl::moveLast()
 {
     if (!m_valid || m_rows == 0)
         throw DataError(fail(QStringLiteral("no current record: the record set is empty")));
-    emit validate(MoveLast);
+    if (m_listeners)
+        emit validate(MoveLast);
     m_pending.reset();
     m_position = m_rows - 1;
     m_afterDelete = false;
@@ -371,7 +379,8 @@ void DataControl::moveNext()
 {
     if (!m_valid || m_position >= m_rows)
         throw DataError(fail(QStringLiteral("no current record: already past the last record")));
-    emit validate(MoveNext);
+    if (m_listeners)
+        emit validate(MoveNext);
     m_pending.reset();
     if (!m_afterDelete)
         ++m_position;
@@ -383,7 +392,8 @@ void DataControl::movePrevious()
 {
     if (!m_valid || m_position < 0)
         throw DataError(fail(QStringLiteral("no current record: already before the first record")));
-    emit validate(MovePrevious);
+    if (m_listeners)
+        emit validate(MovePrevious);
     m_pending.reset();
     --m_position;
     m_afterDelete = false;

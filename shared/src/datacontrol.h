@@ -113,6 +113,10 @@ signals:
     void validate(int action);
     void currentRowChanged();
 
+protected:
+    void connectNotify(const QMetaMethod &signal) override;
+    void disconnectNotify(const QMetaMethod &signal) override;
+
 private:
     friend class BoundLabel;
     struct Cell {
@@ -160,6 +164,8 @@ private:
     bool m_afterDelete = false;
     std::uint64_t m_generation = 0;
     bool m_valid = false;
+    // Long walks skip the signals while nobody listens.
+    int m_listeners = 0;
 
     std::unique_ptr<Pending> m_pending;
     std::vector<std::unique_ptr<BoundLabel>> m_labels;

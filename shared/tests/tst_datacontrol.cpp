@@ -1,0 +1,414 @@
+#include "datacontrol.h"
+#include "dictionary.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+
+using tarrow::BoundLabel;
+using tarrow::DataControl;
+using tarrow::DataError;
+
+namespace {
+
+struct Pair {
+    QString home;
+    QString target;
+    QString category;
+};
+
+// A tiny dictionary written through the data layer itself.
+void fillDictionary(const QString &path, const QList<Pair> &pairs)
+{
+    tarrow::createDictionaryFile(path);
+    DataControl words(QStringLiteral("dbFill"), path, QStringLiteral("Words"), 1);
+    words.refresh();
+    words.beginBatch();
+    for (const Pair &p : pairs) {
+        words.addNew();
+        if (!p.home.isNull()) {
+            words.setField(QStringLiteral("HomeWord"), p.home);
+            words.setField(QStringLiteral("HomeSize"), p.home.size());
+        }
+        if (!p.target.isNull()) {
+            words.setField(QStringLiteral("TargetWord"), p.target);
+            words.setField(QStringLiteral("TargetSize"), p.target.size());
+        }
+        words.setField(QStringLiteral("Category"), p.category);
+        words.update();
+    }
+    words.commitBatch();
+
+    DataControl letters(QStringLiteral("dbFillLetters"), path, QStringLiteral("TargetLetters"), 1);
+    letters.refresh();
+    int id = 1;
+    for (const QString &l : {QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("é")}) {
+        letters.addNew();
+        letters.setField(QStringLiteral("ID"), id++);
+        letters.setField(QStringLiteral("Word"), l);
+        letters.update();
+    }
+}
+
+QList<Pair> samplePairs()
+{
+    return {
+        {QStringLiteral("summer"), QStringLiteral("Été"), QStringLiteral("Nature")},
+        {QStringLiteral("Paris"), QStringLiteral("Paris"), QStringLiteral("Travel")},
+        {QStringLiteral("o'clock"), QStringLiteral("heure"), QStringLiteral("Time")},
+        {QStringLiteral("say \"hi\""), QStringLiteral("salut"), QStringLiteral("Talk")},
+        {QStringLiteral("semi;colon"), QStringLiteral("point-virgule"), QStringLiteral("School")},
+        {QString(), QStringLiteral("rien"), QStringLiteral("Misc")},
+        {QStringLiteral("apple"), QStringLiteral("pomme"), QStringLiteral("Food")},
+        {QStringLiteral("Apple"), QStringLiteral("Pomme"), QStringLiteral("Food")},
+        {QStringLiteral("banana"), QStringLiteral("banane"), QStringLiteral("Food")},
+        {QStringLiteral("island"), QStringLiteral("île"), QStringLiteral("Nature")},
+    };
+}
+
+QStringList readAll(DataControl &control, BoundLabel *label)
+{
+    QStringList out;
+    control.refresh();
+    if (control.recordCount() == 0)
+        return out;
+    control.moveLast();
+    const int count = control.recordCount();
+    control.moveFirst();
+    while (!control.eof()) {
+        out << label->text();
+        control.moveNext();
+    }
+    Q_ASSERT(out.size() == count);
+    return out;
+}
+
+} // namespace
+
+class TestDataControl : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_path = m_dir.filePath(QStringLiteral("French.mdb"));
+        fillDictionary(m_path, samplePairs());
+    }
+
+    void lookUp_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("expected");
+
+        const QString byHome = QStringLiteral("select HomeWord as Word, WordID as ID from Words where homeword = ?");
+        const QString byTarget = QStringLiteral("SELECT targetWord AS word, wordid AS id FROM words WHERE TARGETWORD = ?");
+        QTest::newRow("same case") << byHome << "apple" << "apple";
+        QTest::newRow("capitalised noun typed in lower case") << byHome << "paris" << "Paris";
+        QTest::newRow("accented lower finds capital") << byTarget << QStringLiteral("été") << QStringLiteral("Été");
+        QTest::newRow("accented all capitals") << byTarget << QStringLiteral("ÉTÉ") << QStringLiteral("Été");
+        QTest::newRow("accented first letter") << byTarget << QStringLiteral("ÎLE") << QStringLiteral("île");
+        QTest::newRow("apostrophe") << byHome << "o'clock" << "o'clock";
+        QTest::newRow("double quote") << byHome << "say \"hi\"" << "say \"hi\"";
+        QTest::newRow("semicolon") << byHome << "semi;colon" << "semi;colon";
+        QTest::newRow("quote that would end a pasted value") << byHome << "x' or '1'='1" << "";
+        QTest::newRow("not there") << byHome << "zebra" << "";
+    }
+
+    void lookUp()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, value);
+        QFETCH(QString, expected);
+        DataControl control(QStringLiteral("dbWords"), m_path, QStringLiteral("Default"), 2);
+        BoundLabel *word = control.bindLabel(QStringLiteral("Word"));
+        BoundLabel *id = control.bindLabel(QStringLiteral("ID"));
+        control.setRecordSource(query, {value});
+        control.refresh();
+        QCOMPARE(word->text(), expected);
+        QCOMPARE(id->text().isEmpty(), expected.isEmpty());
+        QCOMPARE(control.eof(), expected.isEmpty());
+        // The table is never harmed by a value.
+        DataControl check(QStringLiteral("dbCheck"), m_path, QStringLiteral("Words"), 2);
+        check.refresh();
+        check.moveLast();
+        QCOMPARE(check.recordCount(), samplePairs().size());
+    }
+
+    void namesMatchWhateverTheirCase()
+    {
+        // File, table and field names in other letter cases.
+        DataControl control(QStringLiteral("dbLetters"), m_dir.filePath(QStringLiteral("french.MDB")),
+                            QStringLiteral("Targetletters"), 1);
+        BoundLabel *letter = control.bindLabel(QStringLiteral("word"));
+        QCOMPARE(readAll(control, letter), (QStringList{"a", "B", QStringLiteral("é")}));
+
+        DataControl words(QStringLiteral("dbWords"), m_dir.filePath(QStringLiteral("FRENCH.mdb")),
+                          QStringLiteral("select homeWord from WORDS where HOMESIZE = 6 and homeword = 'summer'"), 2);
+        BoundLabel *home = words.bindLabel(QStringLiteral("HomeWord"));
+        words.refresh();
+        QCOMPARE(home->text(), QStringLiteral("summer"));
+    }
+
+    void sortingIgnoresCase()
+    {
+        DataControl control(QStringLiteral("dbWords"), m_path,
+                            QStringLiteral("select HomeWord as Word from Words where HomeWord is not null order by HomeWord"), 2);
+        BoundLabel *word = control.bindLabel(QStringLiteral("Word"));
+        const QStringList words = readAll(control, word);
+        const int a = words.indexOf(QStringLiteral("apple"));
+        const int b = words.indexOf(QStringLiteral("Apple"));
+        QVERIFY(a >= 0 && b >= 0);
+        QCOMPARE(qAbs(a - b), 1);
+        QVERIFY(words.indexOf(QStringLiteral("banana")) > qMax(a, b));
+    }
+
+    void emptyResult()
+    {
+        DataControl control(QStringLiteral("dbWords"), m_path,
+                            QStringLiteral("select HomeWord as Word from Words where HomeSize > 100"), 2);
+        BoundLabel *word = control.bindLabel(QStringLiteral("Word"));
+        control.refresh();
+        QCOMPARE(control.recordCount(), 0);
+        QVERIFY(control.eof());
+        QCOMPARE(word->text(), QString());
+        QVERIFY_THROWS_EXCEPTION(DataError, control.moveFirst());
+        QVERIFY_THROWS_EXCEPTION(DataError, control.moveNext());
+        // The game may still write the label.
+        word->setText(QStringLiteral("typed"));
+        QCOMPARE(word->text(), QStringLiteral("typed"));
+    }
+
+    void nullFieldShowsEmpty()
+    {
+        DataControl control(QStringLiteral("dbWords"), m_path,
+                            QStringLiteral("select HomeWord as Word, HomeSize from Words where TargetWord = ?"), 2);
+        control.setRecordSource(control.recordSource(), {QStringLiteral("rien")});
+        BoundLabel *word = control.bindLabel(QStringLiteral("Word"));
+        BoundLabel *size = control.bindLabel(QStringLiteral("HomeSize"));
+        control.refresh();
+        QCOMPARE(control.recordCount(), 1);
+        QCOMPARE(word->text(), QString());
+        QCOMPARE(size->text(), QString());
+        QVERIFY(control.value(QStringLiteral("Word")).isNull());
+    }
+
+    void movesAndCount()
+    {
+        DataControl control(QStringLiteral("dbWords"), m_path, QStringLiteral("Words"), 2);
+        BoundLabel *target = control.bindLabel(QStringLiteral("TargetWord"));
+        control.refresh();
+        QCOMPARE(target->text(), QStringLiteral("Été")); // first row is current after refresh
+        control.moveLast();
+        QCOMPARE(control.recordCount(), samplePairs().size());
+        QCOMPARE(target->text(), QStringLiteral("île"));
+        control.moveFirst();
+        control.move(3);
+        QCOMPARE(target->text(), QStringLiteral("salut"));
+        control.move(-2);
+        QCOMPARE(target->text(), QStringLiteral("Paris"));
+        control.move(100);
+        QVERIFY(control.eof());
+        QCOMPARE(target->text(), QString());
+        control.moveLast();
+        control.moveNext();
+        QVERIFY(control.eof());
+    }
+
+    void writtenLabelLastsUntilTheRowChanges()
+    {
+        DataControl control(QStringLiteral("dbWords"), m_path, QStringLiteral("Words"), 2);
+        BoundLabel *home = control.bindLabel(QStringLiteral("HomeWord"));
+        control.refresh();
+        home->setText(QStringLiteral("SUMMER "));
+        QCOMPARE(home->text(), QStringLiteral("SUMMER "));
+        control.moveNext();
+        QCOMPARE(home->text(), QStringLiteral("Paris"));
+        control.moveFirst();
+        QCOMPARE(home->text(), QStringLiteral("summer")); // nothing was written to the file
+    }
+
+    void addEditUpdateDelete()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("Edit.mdb"));
+        fillDictionary(path, {{QStringLiteral("cat"), QStringLiteral("chat"), QStringLiteral("Animals")}});
+        DataControl data(QStringLiteral("dbData"), path, QStringLiteral("Words"), 1);
+        BoundLabel *home = data.bindLabel(QStringLiteral("HomeWord"));
+        BoundLabel *id = data.bindLabel(QStringLiteral("WordID"));
+        data.refresh();
+        const int firstId = id->text().toInt();
+
+        data.addNew();
+        QCOMPARE(home->text(), QString());
+        data.setField(QStringLiteral("homeword"), QStringLiteral("dog"));
+        data.setField(QStringLiteral("TargetWord"), QStringLiteral("chien"));
+        data.update();
+        QCOMPARE(home->text(), QStringLiteral("dog"));
+        const int newId = id->text().toInt();
+        QVERIFY(newId > firstId);
+
+        data.edit();
+        data.setField(QStringLiteral("HomeWord"), QStringLiteral("hound"));
+        data.setField(QStringLiteral("HomeSize"), 5);
+        data.update();
+
+        DataControl reader(QStringLiteral("dbReader"), path,
+                           QStringLiteral("select WordID as ID, HomeSize from Words where HomeWord = ?"), 2);
+        reader.setRecordSource(reader.recordSource(), {QStringLiteral("HOUND")});
+        BoundLabel *readId = reader.bindLabel(QStringLiteral("ID"));
+        BoundLabel *readSize = reader.bindLabel(QStringLiteral("HomeSize"));
+        reader.refresh();
+        QCOMPARE(readId->text().toInt(), newId);
+        QCOMPARE(readSize->text(), QStringLiteral("5"));
+
+        // Delete the first row: the next move shows the row after it.
+        data.moveFirst();
+        data.deleteRecord();
+        QCOMPARE(home->text(), QString());
+        data.moveNext();
+        QCOMPARE(home->text(), QStringLiteral("hound"));
+        QCOMPARE(data.recordCount(), 1);
+        data.refresh();
+        QCOMPARE(data.recordCount(), 1);
+
+        // A deleted identifier is never handed out again.
+        data.deleteRecord();
+        data.addNew();
+        data.setField(QStringLiteral("HomeWord"), QStringLiteral("bird"));
+        data.update();
+        QVERIFY(id->text().toInt() > newId);
+    }
+
+    void readOnlyAndQueriesRefuseChanges()
+    {
+        DataControl snapshot(QStringLiteral("dbWords"), m_path, QStringLiteral("Words"), 2);
+        snapshot.refresh();
+        QVERIFY_THROWS_EXCEPTION(DataError, snapshot.addNew());
+        QVERIFY_THROWS_EXCEPTION(DataError, snapshot.deleteRecord());
+
+        DataControl query(QStringLiteral("dbWords"), m_path, QStringLiteral("select * from Words"), 1);
+        query.refresh();
+        QVERIFY_THROWS_EXCEPTION(DataError, query.edit());
+    }
+
+    void recordSourceRunsOneQueryOnly_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("second statement") << "select * from Words; drop table Words";
+        QTest::newRow("not a query") << "delete from Words";
+    }
+
+    void recordSourceRunsOneQueryOnly()
+    {
+        QFETCH(QString, source);
+        DataControl control(QStringLiteral("dbWords"), m_path, source, 1);
+        QVERIFY_THROWS_EXCEPTION(DataError, control.refresh());
+        DataControl check(QStringLiteral("dbCheck"), m_path, QStringLiteral("Words"), 2);
+        check.refresh();
+        QCOMPARE(check.recordCount(), samplePairs().size());
+    }
+
+    void failuresNameTheFileAndTheProblem_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("mentions");
+        QTest::newRow("missing file") << "Missing.mdb" << "Words" << "" << "does not exist";
+        QTest::newRow("not a database") << "Text.mdb" << "Words" << "" << "not a dictionary database";
+        QTest::newRow("empty file has no table") << "Empty.mdb" << "Words" << "" << "no table Words";
+        QTest::newRow("missing table") << "French.mdb" << "Verbs" << "" << "no table Verbs";
+        QTest::newRow("missing field in query") << "French.mdb" << "select Colour from Words" << "" << "Colour";
+        QTest::newRow("missing bound field") << "French.mdb" << "HomeLetters" << "Letter" << "no field Letter";
+    }
+
+    void failuresNameTheFileAndTheProblem()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, source);
+        QFETCH(QString, label);
+        QFETCH(QString, mentions);
+        {
+            QFile text(m_dir.filePath(QStringLiteral("Text.mdb")));
+            QVERIFY(text.open(QIODevice::WriteOnly));
+            text.write(QByteArray(4096, 'x'));
+            QFile empty(m_dir.filePath(QStringLiteral("Empty.mdb")));
+            QVERIFY(empty.open(QIODevice::WriteOnly));
+        }
+        DataControl control(QStringLiteral("dbWords"), m_dir.filePath(file), source, 1);
+        BoundLabel *bound = label.isEmpty() ? nullptr : control.bindLabel(label);
+        try {
+            control.refresh();
+            QFAIL("refresh should fail");
+        } catch (const DataError &e) {
+            QVERIFY2(e.message().contains(file), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(mentions), qPrintable(e.message()));
+        }
+        QVERIFY(control.eof());
+        if (bound)
+            QCOMPARE(bound->text(), QString());
+        QVERIFY_THROWS_EXCEPTION(DataError, control.moveFirst());
+        // A missing dictionary is never created by opening it.
+        QCOMPARE(QFile::exists(m_dir.filePath(QStringLiteral("Missing.mdb"))), false);
+    }
+
+    void writerAndReaderShareOneFile()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("Shared.mdb"));
+        tarrow::createUserDictionaryFile(path);
+        constexpr int kWords = 300;
+        std::atomic<bool> done{false};
+        std::atomic<int> readerFailures{0};
+        QString writerError;
+
+        std::thread writer([&] {
+            try {
+                DataControl user(QStringLiteral("dbUser"), path, QStringLiteral("UserWords"), 1);
+                user.refresh();
+                for (int i = 0; i < kWords; ++i) {
+                    user.addNew();
+                    user.setField(QStringLiteral("HomeWord"), QStringLiteral("word%1").arg(i));
+                    user.update();
+                }
+            } catch (const DataError &e) {
+                writerError = e.message();
+            }
+            done = true;
+        });
+
+        DataControl reader(QStringLiteral("dbUser"), path, QStringLiteral("select HomeWord from UserWords where HomeWord = ?"), 1);
+        BoundLabel *found = reader.bindLabel(QStringLiteral("HomeWord"));
+        int reads = 0;
+        while (!done || reads < 20) {
+            reader.setRecordSource(reader.recordSource(), {QStringLiteral("WORD%1").arg(reads % kWords)});
+            try {
+                reader.refresh();
+                (void)found->text();
+            } catch (const DataError &) {
+                ++readerFailures;
+            }
+            ++reads;
+        }
+        writer.join();
+        QCOMPARE(writerError, QString());
+        QCOMPARE(readerFailures.load(), 0);
+
+        DataControl check(QStringLiteral("dbCheck"), path, QStringLiteral("UserWords"), 2);
+        BoundLabel *word = check.bindLabel(QStringLiteral("HomeWord"));
+        const QStringList all = readAll(check, word);
+        QCOMPARE(all.size(), kWords);
+        QCOMPARE(all.last(), QStringLiteral("word%1").arg(kWords - 1));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataControl)
+#include "tst_datacontrol.moc"
