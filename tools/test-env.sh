@@ -1,0 +1,60 @@
+# Sourced by test.sh before ctest: gives the tests a sound server of their own,
+# a PulseAudio daemon with a null sink in a private folder under build/, and
+# stops it when test.sh exits. Without pulseaudio the tests still run: the
+# player then finds no audio output and returns at once.
+
+tarrow_pulse_dir="$PWD/build/pulse-test"
+tarrow_pulse_pid=""
+rm -rf "$tarrow_pulse_dir"
+mkdir -p "$tarrow_pulse_dir/runtime" "$tarrow_pulse_dir/state" "$tarrow_pulse_dir/home"
+chmod 700 "$tarrow_pulse_dir/runtime"
+
+# Clients talk only to our socket, never start a daemon of their own and keep
+# their cookie here, so nothing lands in the user's home.
+printf 'autospawn = no\n' >"$tarrow_pulse_dir/client.conf"
+export PULSE_CLIENTCONFIG="$tarrow_pulse_dir/client.conf"
+export PULSE_COOKIE="$tarrow_pulse_dir/cookie"
+export PULSE_SERVER="unix:$tarrow_pulse_dir/native"
+
+tarrow_stop_pulse() {
+  if [ -n "$tarrow_pulse_pid" ]; then
+    kill "$tarrow_pulse_pid" 2>/dev/null || true
+    wait "$tarrow_pulse_pid" 2>/dev/null || true
+    tarrow_pulse_pid=""
+  fi
+}
+
+if command -v pulseaudio >/dev/null 2>&1; then
+  HOME="$tarrow_pulse_dir/home" XDG_CONFIG_HOME="$tarrow_pulse_dir/home" \
+  XDG_RUNTIME_DIR="$tarrow_pulse_dir/runtime" PULSE_RUNTIME_PATH="$tarrow_pulse_dir/runtime" \
+  PULSE_STATE_PATH="$tarrow_pulse_dir/state" \
+    pulseaudio --daemonize=no --system=no --use-pid-file=no --exit-idle-time=-1 --disallow-exit \
+      --disable-shm=yes -n \
+      -L "module-native-protocol-unix auth-anonymous=1 socket=$tarrow_pulse_dir/native" \
+      -L "module-null-sink sink_name=tarrow_null" \
+      -L "module-always-sink" \
+      >"$tarrow_pulse_dir/daemon.log" 2>&1 &
+  tarrow_pulse_pid=$!
+  # Ready when the socket answers; give up after five seconds.
+  for _ in $(seq 50); do
+    if command -v pactl >/dev/null 2>&1 && pactl info >/dev/null 2>&1; then
+      break
+    fi
+    [ -S "$tarrow_pulse_dir/native" ] && ! command -v pactl >/dev/null 2>&1 && break
+    kill -0 "$tarrow_pulse_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$tarrow_pulse_pid" 2>/dev/null; then
+    command -v pactl >/dev/null 2>&1 && pactl set-default-sink tarrow_null >/dev/null 2>&1 || true
+    echo "test-env: PulseAudio with a null sink is running (pid $tarrow_pulse_pid)"
+  else
+    echo "test-env: PulseAudio did not start (see $tarrow_pulse_dir/daemon.log); sound tests run without audio"
+    tarrow_pulse_pid=""
+  fi
+else
+  echo "test-env: pulseaudio is not installed; sound tests run without audio"
+fi
+
+# Keep whatever EXIT trap test.sh already has.
+tarrow_prev_exit_trap="$(trap -p EXIT | sed -e "s/^trap -- '//" -e "s/' EXIT\$//")"
+trap 'tarrow_stop_pulse; '"$tarrow_prev_exit_trap" EXIT
