@@ -425,11 +425,7 @@ void frmHangman::EnterAuthoring()
 
 void frmHangman::ExitGame() { tarrow::ExitGame(); }
 
-void frmHangman::closeEvent(QCloseEvent *event)
-{
-    event->accept();
-    tarrow::ExitGame();
-}
+void frmHangman::closeEvent(QCloseEvent *event) { tarrow::mainWindowCloseEvent(event); }
 
 void frmHangman::showError(const QString &text)
 {
