@@ -1,0 +1,414 @@
+// Playing hangman through its window: levels, the word draw, letter guesses,
+// results and the sounds they play.
+#include "hangmanfixture.h"
+#include "hangmanrules.h"
+
+using namespace hangmantest;
+
+class TestHangmanGame : public QObject {
+    Q_OBJECT
+private slots:
+    void levelQuery();
+    void levelMarkers_data();
+    void levelMarkers();
+    void listRebuildRule();
+    void drawReachesEveryPlayableRow();
+    void noPlayableWord_data();
+    void noPlayableWord();
+    void storedWordIsTrimmedAndLowered();
+    void letterTwiceSolves();
+    void sixthMissLoses();
+    void winAfterThreeMisses();
+    void emptyCellsAndEndedWord();
+    void newWordMidWord();
+    void soundsOnBothSides_data();
+    void soundsOnBothSides();
+    void missingWordIdPlaysNoRecording();
+    void guessRule();
+    void gridTakesOnlyPlayerChoices();
+
+private:
+    static QStringList lettersOf(const QStringList &played, const QString &cd)
+    {
+        QStringList out;
+        for (const QString &p : played)
+            out << (p.startsWith(cd) ? p.mid(cd.size()) : p);
+        return out;
+    }
+};
+
+void TestHangmanGame::levelQuery()
+{
+    QCOMPARE(hangman::levelWordQuery(QStringLiteral("home"), 0),
+             QStringLiteral("select homeword as word from words where homesize > 2 and homesize < 5;"));
+    QCOMPARE(hangman::levelWordQuery(QStringLiteral("target"), 9),
+             QStringLiteral("select targetword as word from words where targetsize > 2 and targetsize < 14;"));
+    QCOMPARE(hangman::startupWordQuery(QStringLiteral("home")),
+             QStringLiteral("select homeword as word from words where homesize > 2 and homesize < 5;"));
+
+    // The limits hold against a real list: level 0 takes 3 and 4 letters, level 9 up to 13.
+    Bed bed;
+    QList<Word> words;
+    for (int n : {2, 3, 4, 5, 13, 14})
+        words << Word{QString(n, QLatin1Char('a'))};
+    bed.makeDictionary(Bed::latinLetters(), words);
+    auto &w = bed.start();
+    bed.click(QStringLiteral("Image1"));
+    QCOMPARE(w.wordCount(), 2);
+    bed.click(QStringLiteral("Image5_9"));
+    QCOMPARE(hangman::level, 9);
+    bed.click(QStringLiteral("Image1"));
+    QCOMPARE(w.wordCount(), 4);
+}
+
+void TestHangmanGame::levelMarkers_data()
+{
+    QTest::addColumn<QString>("clicked");
+    QTest::addColumn<int>("level");
+    QTest::addRow("gravestone 4") << QStringLiteral("Image5_4") << 4;
+    QTest::addRow("face 0 after 4") << QStringLiteral("Image4_0") << 0;
+    QTest::addRow("gravestone 9") << QStringLiteral("Image5_9") << 9;
+}
+
+void TestHangmanGame::levelMarkers()
+{
+    QFETCH(QString, clicked);
+    QFETCH(int, level);
+    Bed bed;
+    bed.makeDictionary(Bed::latinLetters(), {});
+    bed.start();
+    bed.click(QStringLiteral("Image5_4"));
+    bed.click(clicked);
+    QCOMPARE(hangman::level, level);
+    for (int k = 0; k < 10; ++k) {
+        QCOMPARE(bed.label(QStringLiteral("Image4_%1").arg(k))->isVisible(), k <= level);
+        QCOMPARE(bed.label(QStringLiteral("Image5_%1").arg(k))->isVisible(), k > level);
+    }
+}
+
+void TestHangmanGame::listRebuildRule()
+{
+    Bed bed;
+    bed.makeDictionary(Bed::latinLetters(), {{QStringLiteral("cat")}, {QStringLiteral("dog")}});
+    auto &w = bed.start();
+    bed.click(QStringLiteral("Image1"));
+    QCOMPARE(w.wordCount(), 2);
+    QCOMPARE(hangman::wordListLevel, 0);
+
+    // A word added now is not seen while the level stays.
+    bed.addWord({QStringLiteral("owl")});
+    bed.click(QStringLiteral("Image4_0"));
+    bed.click(QStringLiteral("Image1"));
+    QCOMPARE(w.wordCount(), 2);
+
+    // Another level rebuilds the list, at the next new word only.
+    bed.click(QStringLiteral("Image5_2"));
+    QCOMPARE(w.wordCount(), 2);
+    QCOMPARE(hangman::wordListLevel, 0);
+    bed.click(QStringLiteral("Image1"));
+    QCOMPARE(w.wordCount(), 3);
+    QCOMPARE(hangman::wordListLevel, 2);
+}
+
+void TestHangmanGame::drawReachesEveryPlayableRow()
+{
+    Bed bed;
+    bed.makeDictionary(Bed::latinLetters(),
+                       {{QStringLiteral("ant")}, {QStringLiteral("a-b")}, {QStringLiteral("o x")}, {QStringLiteral("bee")},
+                        {QStringLiteral("   ")}, {QStringLiteral("cow")}, {QStringLiteral("x-y")}});
+    auto &w = bed.start();
+
+    bed.draws({0.0});
+    bed.click(QStringLiteral("Image1"));
+    QCOMPARE(w.wordInPlay(), QStringLiteral("ant"));
+    bed.draws({0.999999});
+    bed.click(QStringLiteral("Image1"));
+    QCOMPARE(w.wordInPlay(), QStringLiteral("cow"));
+
+    QSet<QString> seen;
+    for (int i = 0; i < 60; ++i) {
+        bed.draws({i / 60.0});
+        bed.click(QStringLiteral("Image1"));
+        seen.insert(w.wordInPlay());
+    }
+    QCOMPARE(seen, (QSet<QString>{QStringLiteral("ant"), QStringLiteral("bee"), QStringLiteral("cow")}));
+    QVERIFY(bed.dialogs.messages.isEmpty());
+}
+
+void TestHangmanGame::noPlayableWord_data()
+{
+    QTest::addColumn<QStringList>("words");
+    QTest::addRow("empty list") << QStringList{QStringLiteral("elephant")};
+    QTest::addRow("hyphens and blanks only") << QStringList{QStringLiteral("a-b"), QStringLiteral("o x"), QStringLiteral("   ")};
+}
+
+void TestHangmanGame::noPlayableWord()
+{
+    QFETCH(QStringList, words);
+    Bed bed;
+    QList<Word> list;
+    for (const QString &word : words)
+        list << Word{word};
+    bed.makeDictionary(Bed::latinLetters(), list);
+    auto &w = bed.start();
+    bed.click(QStringLiteral("Image1"));
+    QCOMPARE(bed.dialogs.messages.size(), 1);
+    QVERIFY(bed.dialogs.messages[0].startsWith(QLatin1String("HANGMAN: ")));
+    QCOMPARE(bed.label(QStringLiteral("lblword"))->text(), QString());
+    QCOMPARE(w.wordInPlay(), QString());
+    bed.pick(QStringLiteral("a"));
+    QVERIFY(bed.player.played.isEmpty());
+    QCOMPARE(w.reprievedCount(), 0);
+}
+
+void TestHangmanGame::storedWordIsTrimmedAndLowered()
+{
+    Bed bed;
+    bed.makeDictionary(Bed::latinLetters(), {});
+    bed.sql(QStringLiteral("insert into Words (HomeWord, HomeSize) values ('Kiwi ', 4)"));
+    auto &w = bed.start();
+    bed.click(QStringLiteral("Image1"));
+    QCOMPARE(w.wordInPlay(), QStringLiteral("kiwi"));
+    QCOMPARE(bed.label(QStringLiteral("lblword"))->text(), QStringLiteral("????"));
+    bed.pick(QStringLiteral("k"));
+    QCOMPARE(bed.label(QStringLiteral("lblword"))->text(), QStringLiteral("k???"));
+    QCOMPARE(w.wrongGuesses(), 0);
+}
+
+void TestHangmanGame::letterTwiceSolves()
+{
+    Bed bed;
+    bed.makeDictionary(Bed::latinLetters(), {{QStringLiteral("kiwi")}});
+    auto &w = bed.start();
+    bed.click(QStringLiteral("Image1"));
+    QCOMPARE(bed.visibleGallows(), 0);
+    bed.pick(QStringLiteral("i"));
+    QCOMPARE(bed.label(QStringLiteral("lblword"))->text(), QStringLiteral("?i?i"));
+    bed.pick(QStringLiteral("k"));
+    bed.pick(QStringLiteral("w"));
+    QCOMPARE(bed.label(QStringLiteral("lblword"))->text(), QStringLiteral("kiwi"));
+    QCOMPARE(bed.label(QStringLiteral("wins"))->text(), QStringLiteral("1"));
+    QCOMPARE(bed.label(QStringLiteral("losses"))->text(), QString());
+    QCOMPARE(w.reprievedCount(), 1);
+    QCOMPARE(bed.visibleGallows(), 0);
+    QVERIFY(!bed.grid()->isEnabled());
+    // The chosen cell is emptied, the last one too.
+    QCOMPARE(bed.grid()->cellText(3, 1), QString()); // w
+    QCOMPARE(bed.grid()->cellText(1, 1), QString()); // i
+
+    // Another word brings every letter back.
+    bed.click(QStringLiteral("Image1"));
+    QCOMPARE(bed.grid()->cellText(3, 1), QStringLiteral("w"));
+    QVERIFY(bed.grid()->isEnabled());
+}
+
+void TestHangmanGame::sixthMissLoses()
+{
+    Bed bed;
+    bed.makeDictionary(Bed::latinLetters(), {{QStringLiteral("kiwi")}});
+    auto &w = bed.start();
+    bed.click(QStringLiteral("Image1"));
+    for (const char *miss : {"a", "b", "c", "d", "e"})
+        bed.pick(QLatin1String(miss));
+    QCOMPARE(bed.visibleGallows(), 5);
+    QCOMPARE(w.wrongGuesses(), 5);
+    QVERIFY(bed.grid()->isEnabled());
+    QCOMPARE(bed.label(QStringLiteral("losses"))->text(), QString());
+    // A right letter never moves the gallows.
+    bed.pick(QStringLiteral("k"));
+    QCOMPARE(bed.visibleGallows(), 5);
+    bed.pick(QStringLiteral("f"));
+    QCOMPARE(bed.visibleGallows(), 6);
+    QCOMPARE(w.wrongGuesses(), 6);
+    QCOMPARE(bed.label(QStringLiteral("losses"))->text(), QStringLiteral("1"));
+    QCOMPARE(bed.label(QStringLiteral("wins"))->text(), QString());
+    QCOMPARE(bed.label(QStringLiteral("lblword"))->text(), QStringLiteral("kiwi"));
+    QVERIFY(!bed.grid()->isEnabled());
+    QCOMPARE(bed.grid()->cellText(0, 5), QString()); // f
+}
+
+void TestHangmanGame::winAfterThreeMisses()
+{
+    Bed bed;
+    bed.makeDictionary(Bed::latinLetters(), {{QStringLiteral("owl")}});
+    auto &w = bed.start();
+    bed.click(QStringLiteral("Image1"));
+    for (const char *letter : {"a", "b", "c", "o", "w", "l"})
+        bed.pick(QLatin1String(letter));
+    QCOMPARE(w.reprievedCount(), 1);
+    QCOMPARE(bed.label(QStringLiteral("wins"))->text(), QStringLiteral("1"));
+    QCOMPARE(bed.visibleGallows(), 3);
+    QCOMPARE(w.hangedCount(), 0);
+}
+
+void TestHangmanGame::emptyCellsAndEndedWord()
+{
+    Bed bed;
+    bed.makeDictionary(Bed::latinLetters(), {{QStringLiteral("owl")}});
+    bed.sql(QStringLiteral("update HomeLetters set Word = ' ' where Word = 'x'"));
+    auto &w = bed.start();
+    bed.click(QStringLiteral("Image1"));
+
+    // The two cells past the 26 letters, and the blank cell.
+    bed.clickCell(3, 5);
+    bed.clickCell(3, 6);
+    bed.clickCell(3, 2);
+    QVERIFY(bed.player.played.isEmpty());
+    QCOMPARE(w.wrongGuesses(), 0);
+
+    // A picked cell is empty and takes no second pick.
+    bed.pick(QStringLiteral("a"));
+    QCOMPARE(bed.player.played.size(), 1);
+    bed.clickCell(0, 0);
+    QCOMPARE(bed.player.played.size(), 1);
+    QCOMPARE(w.wrongGuesses(), 1);
+
+    for (const char *letter : {"o", "w", "l"})
+        bed.pick(QLatin1String(letter));
+    const int sounds = bed.player.played.size();
+    // The word is over: the board takes nothing until the next word.
+    bed.pick(QStringLiteral("b"));
+    QTest::keyClick(bed.grid(), Qt::Key_Space);
+    QCOMPARE(bed.player.played.size(), sounds);
+    QCOMPARE(bed.grid()->cellText(0, 1), QStringLiteral("b"));
+    QCOMPARE(w.reprievedCount(), 1);
+    QCOMPARE(w.wrongGuesses(), 1);
+}
+
+void TestHangmanGame::newWordMidWord()
+{
+    Bed bed;
+    bed.makeDictionary(Bed::latinLetters(), {{QStringLiteral("owl")}});
+    auto &w = bed.start();
+    bed.click(QStringLiteral("Image1"));
+    bed.pick(QStringLiteral("a"));
+    bed.pick(QStringLiteral("o"));
+    QCOMPARE(bed.visibleGallows(), 1);
+    bed.click(QStringLiteral("Image1"));
+    QCOMPARE(bed.visibleGallows(), 0);
+    QCOMPARE(bed.label(QStringLiteral("lblword"))->text(), QStringLiteral("???"));
+    QCOMPARE(bed.label(QStringLiteral("wins"))->text(), QString());
+    QCOMPARE(bed.label(QStringLiteral("losses"))->text(), QString());
+    QCOMPARE(w.wrongGuesses(), 0);
+    QCOMPARE(bed.grid()->cellText(0, 0), QStringLiteral("a"));
+}
+
+void TestHangmanGame::soundsOnBothSides_data()
+{
+    QTest::addColumn<QString>("side");
+    QTest::addColumn<bool>("solve");
+    QTest::addColumn<QString>("folder");
+    QTest::addRow("home, solved") << QStringLiteral("home") << true << QStringLiteral("home");
+    QTest::addRow("home, hanged") << QStringLiteral("home") << false << QStringLiteral("home");
+    QTest::addRow("target, solved") << QStringLiteral("target") << true << QStringLiteral("FR");
+    QTest::addRow("target, hanged") << QStringLiteral("target") << false << QStringLiteral("FR");
+}
+
+void TestHangmanGame::soundsOnBothSides()
+{
+    QFETCH(QString, side);
+    QFETCH(bool, solve);
+    QFETCH(QString, folder);
+    Bed bed;
+    bed.makeDictionary(Bed::latinLetters(), {{QStringLiteral("zzzzzz"), QStringLiteral("zzzzzz")},
+                                             {QStringLiteral("Owl"), QStringLiteral("hibou")}});
+    bed.start();
+    tarrow::globals().languageSide = side;
+    tarrow::globals().targetLanguageCode = QStringLiteral("FR");
+    bed.click(QStringLiteral("Image5_1"));
+    bed.click(QStringLiteral("Image1"));
+    const QString word = side == QLatin1String("home") ? QStringLiteral("owl") : QStringLiteral("hibou");
+    QCOMPARE(bed.label(QStringLiteral("lblword"))->text(), QString(word.size(), QLatin1Char('?')));
+
+    QStringList picks;
+    if (solve)
+        picks = side == QLatin1String("home") ? QStringList{"w", "o", "l"} : QStringList{"h", "i", "b", "o", "u"};
+    else
+        picks = QStringList{"a", "c", "d", "e", "f", "g"};
+    QStringList expected;
+    for (const QString &letter : picks) {
+        bed.pick(letter);
+        expected << QLatin1String("letters/") + letter + QLatin1String(".wav");
+    }
+    expected << (solve ? QStringLiteral("right.wav") : QStringLiteral("wrong.wav"));
+    expected << folder + QLatin1Char('/') + word.left(1) + QLatin1String("/2.wav");
+    QCOMPARE(lettersOf(bed.player.played, bed.cdDirectory()), expected);
+}
+
+void TestHangmanGame::missingWordIdPlaysNoRecording()
+{
+    Bed bed;
+    bed.makeDictionary(Bed::latinLetters(), {});
+    // Stored with a trailing blank: the trimmed word finds no row.
+    bed.sql(QStringLiteral("insert into Words (HomeWord, HomeSize) values ('owl ', 3)"));
+    bed.start();
+    bed.click(QStringLiteral("Image1"));
+    for (const char *letter : {"o", "w", "l"})
+        bed.pick(QLatin1String(letter));
+    QCOMPARE(lettersOf(bed.player.played, bed.cdDirectory()),
+             (QStringList{"letters/o.wav", "letters/w.wav", "letters/l.wav", "right.wav"}));
+    QVERIFY(bed.dialogs.messages.isEmpty());
+}
+
+void TestHangmanGame::guessRule()
+{
+    using hangman::WordState;
+    QString row = QStringLiteral("?????");
+    int wrong = 0;
+    WordState state;
+    QVERIFY(hangman::applyGuess(QStringLiteral("llama"), row, QStringLiteral("l"), wrong, state));
+    QCOMPARE(row, QStringLiteral("ll???"));
+    QVERIFY(!hangman::applyGuess(QStringLiteral("llama"), row, QStringLiteral("e"), wrong, state));
+    QCOMPARE(wrong, 1);
+    QCOMPARE(state, WordState::Going);
+    // The comparison is exact: an accented letter matches only itself.
+    QVERIFY(!hangman::applyGuess(QStringLiteral("llama"), row, QStringLiteral("á"), wrong, state));
+    QVERIFY(!hangman::applyGuess(QStringLiteral("llama"), row, QStringLiteral("L"), wrong, state));
+    QCOMPARE(wrong, 3);
+    // A right letter picked twice costs nothing.
+    QVERIFY(hangman::applyGuess(QStringLiteral("llama"), row, QStringLiteral("l"), wrong, state));
+    QCOMPARE(wrong, 3);
+
+    QCOMPARE(hangman::drawIndex(5, 0.0), 0);
+    QCOMPARE(hangman::drawIndex(5, 0.9999999), 4);
+    QCOMPARE(hangman::drawIndex(40000, 0.99999), 39999);
+}
+
+void TestHangmanGame::gridTakesOnlyPlayerChoices()
+{
+    tarrow::LetterGrid grid;
+    grid.setColumns(3);
+    grid.setRows(2);
+    for (int c = 0; c < 3; ++c)
+        grid.setColumnWidth(c, 20);
+    grid.resize(60, 48);
+    int chosen = 0;
+    QObject::connect(&grid, &tarrow::LetterGrid::cellChosen, [&] { ++chosen; });
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c) {
+            grid.setCurrentCell(r, c);
+            grid.setText(QStringLiteral("x"));
+        }
+    QCOMPARE(chosen, 0);
+
+    QTest::mouseClick(&grid, Qt::LeftButton, {}, grid.cellRect(1, 2).center());
+    QCOMPARE(chosen, 1);
+    QCOMPARE(grid.currentRow(), 1);
+    QCOMPARE(grid.currentColumn(), 2);
+    // Moving with the arrows is no choice; Enter on the current cell is.
+    QTest::keyClick(&grid, Qt::Key_Left);
+    QCOMPARE(chosen, 1);
+    QTest::keyClick(&grid, Qt::Key_Enter);
+    QCOMPARE(chosen, 2);
+    QCOMPARE(grid.currentColumn(), 1);
+    // A press on one cell and a release on another is no click.
+    QTest::mousePress(&grid, Qt::LeftButton, {}, grid.cellRect(0, 0).center());
+    QTest::mouseRelease(&grid, Qt::LeftButton, {}, grid.cellRect(1, 1).center());
+    QCOMPARE(chosen, 2);
+    grid.setEnabled(false);
+    QTest::mouseClick(&grid, Qt::LeftButton, {}, grid.cellRect(0, 0).center());
+    QCOMPARE(chosen, 2);
+}
+
+QTEST_MAIN(TestHangmanGame)
+#include "tst_hangmangame.moc"
