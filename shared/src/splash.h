@@ -2,6 +2,8 @@
 // The splash window, start-up failures and the program exit.
 #include <QWidget>
 
+class QCloseEvent;
+
 namespace tarrow {
 
 // A borderless window whose whole surface is one picture.
@@ -34,5 +36,11 @@ void centreOnScreen(QWidget &window);
 // A start-up that cannot go on (its dictionary cannot be opened): shows a
 // message box naming the file and the problem, then ends the program cleanly.
 [[noreturn]] void failStartup(const QString &title, const QString &message);
+
+// A game's main window calls this from its closeEvent: a close by the title
+// bar (or the window manager) ends the program through ExitGame, so no game
+// runs on without a visible window. A close() made by the program's own code
+// just closes the window.
+void mainWindowCloseEvent(QCloseEvent *event);
 
 } // namespace tarrow
