@@ -27,23 +27,35 @@ using tarrow::twipsRect;
 const QString kDictionary = QStringLiteral("French.mdb");
 const QColor kPaleYellow(255, 255, 192);
 
+bool hasPlaybill()
+{
+    static const bool has = QFontDatabase::families().contains(QStringLiteral("Playbill"));
+    return has;
+}
+
 // The poster face of the captions. Where it is missing, a bold slab serif
-// squeezed to a similar narrow width stands in.
+// squeezed to a similar narrow width stands in; its taller line is centred
+// in the caption's box so that the letters keep their size and stay whole.
 QFont posterFont(double points)
 {
-    static const bool hasPlaybill = QFontDatabase::families().contains(QStringLiteral("Playbill"));
-    static const bool hasSlab = QFontDatabase::families().contains(QStringLiteral("Roboto Slab"));
     QFont font;
-    if (hasPlaybill) {
+    if (hasPlaybill()) {
         font = QFont(QStringLiteral("Playbill"));
-    } else {
-        font = QFont(hasSlab ? QStringLiteral("Roboto Slab") : QStringLiteral("serif"));
-        font.setStyleHint(QFont::Serif);
-        font.setBold(true);
-        font.setStretch(62);
+        font.setPointSizeF(points);
+        return font;
     }
-    font.setPointSizeF(points);
+    static const bool hasSlab = QFontDatabase::families().contains(QStringLiteral("Roboto Slab"));
+    font = QFont(hasSlab ? QStringLiteral("Roboto Slab") : QStringLiteral("serif"));
+    font.setStyleHint(QFont::Serif);
+    font.setBold(true);
+    font.setStretch(58);
+    font.setPointSizeF(points * 0.9);
     return font;
+}
+
+Qt::Alignment posterAlignment(Qt::Alignment horizontal)
+{
+    return horizontal | (hasPlaybill() ? Qt::AlignTop : Qt::AlignVCenter);
 }
 
 QFont namedFont(const QString &family, double points, bool bold = false)
@@ -111,7 +123,7 @@ frmHangman::frmHangman(QWidget *parent) : QWidget(parent)
     Shape2->setAutoFillBackground(true);
 
     lblTitle = makeLabel(this, "lblTitle", twipsRect(750, 75, 6735, 855), posterFont(48), QColor(192, 0, 0),
-                         Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("HANGMAN"));
+                         posterAlignment(Qt::AlignHCenter), QStringLiteral("HANGMAN"));
     Image2 = makeImage(this, QStringLiteral("Image2"), twipsRect(7080, 240, 480, 480), QStringLiteral(":/frame/pen.png"));
     lblword = makeLabel(this, "lblword", twipsRect(360, 840, 2535, 495), namedFont(QStringLiteral("Arial"), 15.75, true),
                         Qt::white, Qt::AlignHCenter | Qt::AlignTop);
@@ -143,17 +155,17 @@ frmHangman::frmHangman(QWidget *parent) : QWidget(parent)
     }
 
     const Qt::Alignment topLeft = Qt::AlignLeft | Qt::AlignTop;
-    lblScTit = makeLabel(this, "lblScTit", twipsRect(120, 3600, 855, 615), posterFont(27.75), QColor(255, 0, 0), topLeft,
+    lblScTit = makeLabel(this, "lblScTit", twipsRect(120, 3600, 855, 615), posterFont(27.75), QColor(255, 0, 0), posterAlignment(Qt::AlignLeft),
                          QStringLiteral("Score"));
-    lblHang = makeLabel(this, "lblHang", twipsRect(135, 4200, 1575, 495), posterFont(24), kPaleYellow, topLeft,
+    lblHang = makeLabel(this, "lblHang", twipsRect(135, 4200, 1575, 495), posterFont(24), kPaleYellow, posterAlignment(Qt::AlignLeft),
                         QStringLiteral("Hanged"));
     losses = makeLabel(this, "losses", twipsRect(2040, 4200, 975, 495),
                        namedFont(QStringLiteral("Times New Roman"), 24), kPaleYellow, topLeft);
-    lblScore = makeLabel(this, "lblScore", twipsRect(120, 4800, 1575, 495), posterFont(24), kPaleYellow, topLeft,
+    lblScore = makeLabel(this, "lblScore", twipsRect(120, 4800, 1575, 495), posterFont(24), kPaleYellow, posterAlignment(Qt::AlignLeft),
                          QStringLiteral("Reprieved"));
     wins = makeLabel(this, "wins", twipsRect(2055, 4800, 975, 495), namedFont(QStringLiteral("Times New Roman"), 24),
                      kPaleYellow, topLeft);
-    Label1 = makeLabel(this, "Label1", twipsRect(240, 5400, 615, 375), posterFont(21.75), kPaleYellow, topLeft,
+    Label1 = makeLabel(this, "Label1", twipsRect(240, 5400, 615, 375), posterFont(21.75), kPaleYellow, posterAlignment(Qt::AlignLeft),
                        QStringLiteral("Level"));
 
     for (int k = 0; k < 10; ++k) {
