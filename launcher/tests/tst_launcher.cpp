@@ -1,0 +1,317 @@
+// Drives the launcher's windows: stand-in games in a temporary folder record each start.
+#include "clickablepicture.h"
+#include "form1.h"
+#include "form2.h"
+#include "frame.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+struct Message {
+    QString text;
+    QString title;
+};
+
+class RecordingDialogs : public tarrow::Dialogs {
+public:
+    QList<Message> messages;
+    QMessageBox::StandardButton message(QWidget *, const QString &text, const QString &title,
+                                        QMessageBox::StandardButtons, QMessageBox::Icon) override
+    {
+        messages.append({text, title});
+        return QMessageBox::Ok;
+    }
+};
+
+} // namespace
+
+class TestLauncher : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void pictureStartsItsGame_data();
+    void pictureStartsItsGame();
+    void twoClicksStartTwoInstances();
+    void programFolderComesBeforePath_data();
+    void programFolderComesBeforePath();
+    void gameThatCannotStartGivesMessage_data();
+    void gameThatCannotStartGivesMessage();
+    void aboutShowsHidesAndShowsAgain();
+    void gamesOutliveTheLauncher();
+
+private:
+    // A stand-in game: logs "<name> <tag> <folder> <parent pid>" when it starts and "<name> done" when it ends;
+    // while the hold file exists it keeps running (at most ten seconds).
+    void writeStandIn(const QString &folder, const QString &name, const QString &tag = "x");
+    QStringList logLines() const;
+    QWidget *control(const QString &name) const;
+
+    std::unique_ptr<QTemporaryDir> tmp;
+    QString binDir, pathDir, workDir, logFile, holdFile;
+    QString savedCurrent;
+    QByteArray savedPath;
+    RecordingDialogs dialogs;
+    std::unique_ptr<Form1> form;
+};
+
+void TestLauncher::init()
+{
+    tmp = std::make_unique<QTemporaryDir>();
+    QVERIFY(tmp->isValid());
+    const QDir root(tmp->path());
+    QVERIFY(root.mkdir("bin") && root.mkdir("path") && root.mkdir("work"));
+    binDir = root.filePath("bin");
+    pathDir = root.filePath("path");
+    workDir = QDir(root.filePath("work")).canonicalPath();
+    logFile = root.filePath("log");
+    holdFile = root.filePath("hold");
+
+    savedCurrent = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(workDir));
+    savedPath = qgetenv("PATH");
+    qputenv("PATH", pathDir.toLocal8Bit());
+
+    dialogs.messages.clear();
+    tarrow::setDialogs(&dialogs);
+
+    form = std::make_unique<Form1>(binDir);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+}
+
+void TestLauncher::cleanup()
+{
+    form.reset();
+    tarrow::setDialogs(nullptr);
+    QFile::remove(holdFile);
+    qputenv("PATH", savedPath);
+    QDir::setCurrent(savedCurrent);
+    tmp.reset();
+}
+
+void TestLauncher::writeStandIn(const QString &folder, const QString &name, const QString &tag)
+{
+    // Absolute tool paths: the test's PATH holds only the stand-ins.
+    const QString script = QString("#!/bin/sh\n"
+                                   "echo \"%1 %2 $(pwd -P) $PPID\" >> '%3'\n"
+                                   "i=0\n"
+                                   "while [ -e '%4' ] && [ $i -lt 200 ]; do /bin/sleep 0.05; i=$((i+1)); done\n"
+                                   "echo \"%1 done\" >> '%3'\n")
+                               .arg(name, tag, logFile, holdFile);
+    QFile f(QDir(folder).filePath(name));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(script.toLocal8Bit());
+    f.close();
+    QVERIFY(f.setPermissions(f.permissions() | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+}
+
+QStringList TestLauncher::logLines() const
+{
+    QFile f(logFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromLocal8Bit(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    return lines;
+}
+
+QWidget *TestLauncher::control(const QString &name) const
+{
+    auto *w = form->findChild<QWidget *>(name);
+    if (!w)
+        qWarning("no control %s", qPrintable(name));
+    return w;
+}
+
+void TestLauncher::pictureStartsItsGame_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("program");
+    QTest::newRow("Anagrams") << "Image1" << "anagram";
+    QTest::newRow("Wordweave") << "Image3" << "wordweave";
+    QTest::newRow("Hangman") << "Image2" << "hangman";
+    QTest::newRow("Word Search") << "Picture1" << "search";
+}
+
+void TestLauncher::pictureStartsItsGame()
+{
+    QFETCH(QString, picture);
+    QFETCH(QString, program);
+    for (const char *name : {"anagram", "wordweave", "hangman", "search"})
+        writeStandIn(binDir, name);
+
+    QWidget *w = control(picture);
+    QVERIFY(w);
+    QTest::mouseClick(w, Qt::LeftButton);
+
+    // Started in the launcher's current folder, and only that game.
+    QTRY_COMPARE(logLines().size(), 2);
+    const QStringList started = logLines().first().split(' ');
+    QCOMPARE(started.value(0), program);
+    QCOMPARE(started.value(2), workDir);
+    QCOMPARE(logLines().at(1), program + " done");
+    QVERIFY(dialogs.messages.isEmpty());
+    QVERIFY(form->isVisible());
+}
+
+void TestLauncher::twoClicksStartTwoInstances()
+{
+    writeStandIn(binDir, "hangman");
+    QFile hold(holdFile);
+    QVERIFY(hold.open(QIODevice::WriteOnly)); // the first keeps running while the second starts
+    hold.close();
+
+    QTest::mouseClick(form->Image2, Qt::LeftButton);
+    QTest::mouseClick(form->Image2, Qt::LeftButton);
+    QTRY_COMPARE(logLines().filter(QRegularExpression("^hangman x ")).size(), 2);
+    QFile::remove(holdFile);
+    QTRY_COMPARE(logLines().filter("hangman done").size(), 2);
+    QVERIFY(dialogs.messages.isEmpty());
+}
+
+void TestLauncher::programFolderComesBeforePath_data()
+{
+    QTest::addColumn<bool>("inFolder");
+    QTest::addColumn<bool>("onPath");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("launcher's folder only") << true << false << "folder";
+    QTest::newRow("PATH only") << false << true << "path";
+    QTest::newRow("both: the launcher's folder wins") << true << true << "folder";
+}
+
+void TestLauncher::programFolderComesBeforePath()
+{
+    QFETCH(bool, inFolder);
+    QFETCH(bool, onPath);
+    QFETCH(QString, expected);
+    if (inFolder)
+        writeStandIn(binDir, "search", "folder");
+    if (onPath)
+        writeStandIn(pathDir, "search", "path");
+
+    QTest::mouseClick(form->Picture1, Qt::LeftButton);
+    QTRY_COMPARE(logLines().size(), 2);
+    QCOMPARE(logLines().first().split(' ').value(1), expected);
+    QVERIFY(dialogs.messages.isEmpty());
+}
+
+void TestLauncher::gameThatCannotStartGivesMessage_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("game");
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("Anagrams missing") << "Image1" << "anagram" << "Anagrams" << "missing";
+    QTest::newRow("Wordweave missing") << "Image3" << "wordweave" << "Wordweave" << "missing";
+    QTest::newRow("Hangman missing") << "Image2" << "hangman" << "Hangman" << "missing";
+    QTest::newRow("Word Search missing") << "Picture1" << "search" << "Word Search" << "missing";
+    QTest::newRow("Hangman not executable") << "Image2" << "hangman" << "Hangman" << "not executable";
+    QTest::newRow("Hangman not a program") << "Image2" << "hangman" << "Hangman" << "not a program";
+}
+
+void TestLauncher::gameThatCannotStartGivesMessage()
+{
+    QFETCH(QString, picture);
+    QFETCH(QString, program);
+    QFETCH(QString, game);
+    QFETCH(QString, fault);
+    // The other games are there: only the broken one may fail.
+    for (const char *name : {"anagram", "wordweave", "hangman", "search"})
+        if (program != name)
+            writeStandIn(binDir, name);
+    if (fault != "missing") {
+        QFile f(QDir(binDir).filePath(program));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("\x7f" "ELF but not really\n");
+        f.close();
+        if (fault == "not a program")
+            QVERIFY(f.setPermissions(f.permissions() | QFile::ExeOwner));
+    }
+
+    QTest::mouseClick(control(picture), Qt::LeftButton);
+    QCOMPARE(dialogs.messages.size(), 1);
+    QVERIFY2(dialogs.messages.first().text.contains(game), qPrintable(dialogs.messages.first().text));
+    QCOMPARE(dialogs.messages.first().title, QString("Tarrow Word Games"));
+    QVERIFY(form->isVisible());
+
+    // The launcher stays usable: another game still starts.
+    QWidget *other = picture == "Image2" ? form->Image1 : form->Image2;
+    QTest::mouseClick(other, Qt::LeftButton);
+    QTRY_COMPARE(logLines().size(), 2);
+    QVERIFY(!logLines().first().startsWith(program + ' '));
+    QCOMPARE(dialogs.messages.size(), 1);
+}
+
+void TestLauncher::aboutShowsHidesAndShowsAgain()
+{
+    QVERIFY(!form->aboutWindow());
+    QTest::mouseClick(form->Command2, Qt::LeftButton);
+    Form2 *about = form->aboutWindow();
+    QVERIFY(about);
+    QVERIFY(QTest::qWaitForWindowExposed(about));
+    QVERIFY(about->windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(!about->isModal());
+    QVERIFY(!QApplication::activeModalWidget());
+    const QRect place = about->geometry();
+    const QString title = about->Label1->text();
+    QCOMPARE(title, QString("Word Games"));
+
+    // Not modal: a game starts while the About window shows.
+    writeStandIn(binDir, "hangman");
+    QTest::mouseClick(form->Image2, Qt::LeftButton);
+    QTRY_COMPARE(logLines().size(), 2);
+    QVERIFY(about->isVisible());
+
+    // A click on one of its texts hides it, and so does a click on the window itself.
+    QTest::mouseClick(about->Label2, Qt::LeftButton);
+    QVERIFY(!about->isVisible());
+
+    QTest::mouseClick(form->Command2, Qt::LeftButton);
+    QCOMPARE(form->aboutWindow(), about); // hidden, not destroyed
+    QVERIFY(about->isVisible());
+    QCOMPARE(about->geometry(), place);
+    QCOMPARE(about->Label1->text(), title);
+
+    QTest::mouseClick(about, Qt::LeftButton, {}, QPoint(5, about->height() - 5));
+    QVERIFY(!about->isVisible());
+    QVERIFY(form->isVisible());
+}
+
+void TestLauncher::gamesOutliveTheLauncher()
+{
+    writeStandIn(binDir, "hangman");
+    QFile hold(holdFile);
+    QVERIFY(hold.open(QIODevice::WriteOnly));
+    hold.close();
+
+    QTest::mouseClick(form->Command2, Qt::LeftButton);
+    QPointer<Form2> about = form->aboutWindow();
+    QTest::mouseClick(form->Image2, Qt::LeftButton);
+    QTRY_COMPARE(logLines().size(), 1);
+    // Not our child: it does not depend on the launcher's process.
+    QVERIFY(logLines().first().split(' ').value(3).toLongLong() != QCoreApplication::applicationPid());
+
+    // Closing the launcher takes the About window with it...
+    QVERIFY(form->close());
+    QVERIFY(!about->isVisible());
+    form.reset();
+    QVERIFY(!about);
+
+    // ...while the game runs on until it ends by itself.
+    QVERIFY(!logLines().contains("hangman done"));
+    QFile::remove(holdFile);
+    QTRY_VERIFY(logLines().contains("hangman done"));
+}
+
+QTEST_MAIN(TestLauncher)
+#include "tst_launcher.moc"
