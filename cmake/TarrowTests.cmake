@@ -13,6 +13,10 @@ function(tarrow_add_tests dir)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TARROW_SOURCE_DIR=${CMAKE_SOURCE_DIR};TARROW_BIN_DIR=${CMAKE_BINARY_DIR}/bin"
-      TIMEOUT 300)
+      TIMEOUT 300
+      # A test program that ends early (a game's exit ends the process with 0)
+      # must not count as passed: QtTest's closing line has to be there.
+      PASS_REGULAR_EXPRESSION "Totals: [0-9]+ passed, 0 failed"
+      FAIL_REGULAR_EXPRESSION "AddressSanitizer|LeakSanitizer|runtime error:")
   endforeach()
 endfunction()
