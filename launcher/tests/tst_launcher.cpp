@@ -15,6 +15,9 @@
 
 namespace {
 
+// Generous: programs start slowly under the sanitizers on a busy machine.
+constexpr int kWait = 20000;
+
 struct Message {
     QString text;
     QString title;
@@ -52,7 +55,7 @@ private slots:
 
 private:
     // A stand-in game: logs "<name> <tag> <folder> <parent pid>" when it starts and "<name> done" when it ends;
-    // while the hold file exists it keeps running (at most ten seconds).
+    // while the hold file exists it keeps running (at most half a minute).
     void writeStandIn(const QString &folder, const QString &name, const QString &tag = "x");
     QStringList logLines() const;
     QWidget *control(const QString &name) const;
@@ -106,7 +109,7 @@ void TestLauncher::writeStandIn(const QString &folder, const QString &name, cons
     const QString script = QString("#!/bin/sh\n"
                                    "echo \"%1 %2 $(pwd -P) $PPID\" >> '%3'\n"
                                    "i=0\n"
-                                   "while [ -e '%4' ] && [ $i -lt 200 ]; do /bin/sleep 0.05; i=$((i+1)); done\n"
+                                   "while [ -e '%4' ] && [ $i -lt 600 ]; do /bin/sleep 0.05; i=$((i+1)); done\n"
                                    "echo \"%1 done\" >> '%3'\n")
                                .arg(name, tag, logFile, holdFile);
     QFile f(QDir(folder).filePath(name));
@@ -155,7 +158,7 @@ void TestLauncher::pictureStartsItsGame()
     QTest::mouseClick(w, Qt::LeftButton);
 
     // Started in the launcher's current folder, and only that game.
-    QTRY_COMPARE(logLines().size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(logLines().size(), 2, kWait);
     const QStringList started = logLines().first().split(' ');
     QCOMPARE(started.value(0), program);
     QCOMPARE(started.value(2), workDir);
@@ -173,9 +176,9 @@ void TestLauncher::twoClicksStartTwoInstances()
 
     QTest::mouseClick(form->Image2, Qt::LeftButton);
     QTest::mouseClick(form->Image2, Qt::LeftButton);
-    QTRY_COMPARE(logLines().filter(QRegularExpression("^hangman x ")).size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(logLines().filter(QRegularExpression("^hangman x ")).size(), 2, kWait);
     QFile::remove(holdFile);
-    QTRY_COMPARE(logLines().filter("hangman done").size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(logLines().filter("hangman done").size(), 2, kWait);
     QVERIFY(dialogs.messages.isEmpty());
 }
 
@@ -200,7 +203,7 @@ void TestLauncher::programFolderComesBeforePath()
         writeStandIn(pathDir, "search", "path");
 
     QTest::mouseClick(form->Picture1, Qt::LeftButton);
-    QTRY_COMPARE(logLines().size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(logLines().size(), 2, kWait);
     QCOMPARE(logLines().first().split(' ').value(1), expected);
     QVERIFY(dialogs.messages.isEmpty());
 }
@@ -247,7 +250,7 @@ void TestLauncher::gameThatCannotStartGivesMessage()
     // The launcher stays usable: another game still starts.
     QWidget *other = picture == "Image2" ? form->Image1 : form->Image2;
     QTest::mouseClick(other, Qt::LeftButton);
-    QTRY_COMPARE(logLines().size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(logLines().size(), 2, kWait);
     QVERIFY(!logLines().first().startsWith(program + ' '));
     QCOMPARE(dialogs.messages.size(), 1);
 }
@@ -269,7 +272,7 @@ void TestLauncher::aboutShowsHidesAndShowsAgain()
     // Not modal: a game starts while the About window shows.
     writeStandIn(binDir, "hangman");
     QTest::mouseClick(form->Image2, Qt::LeftButton);
-    QTRY_COMPARE(logLines().size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(logLines().size(), 2, kWait);
     QVERIFY(about->isVisible());
 
     // A click on one of its texts hides it, and so does a click on the window itself.
@@ -297,7 +300,7 @@ void TestLauncher::gamesOutliveTheLauncher()
     QTest::mouseClick(form->Command2, Qt::LeftButton);
     QPointer<Form2> about = form->aboutWindow();
     QTest::mouseClick(form->Image2, Qt::LeftButton);
-    QTRY_COMPARE(logLines().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(logLines().size(), 1, kWait);
     // Not our child: it does not depend on the launcher's process.
     QVERIFY(logLines().first().split(' ').value(3).toLongLong() != QCoreApplication::applicationPid());
 
@@ -310,7 +313,7 @@ void TestLauncher::gamesOutliveTheLauncher()
     // ...while the game runs on until it ends by itself.
     QVERIFY(!logLines().contains("hangman done"));
     QFile::remove(holdFile);
-    QTRY_VERIFY(logLines().contains("hangman done"));
+    QTRY_VERIFY_WITH_TIMEOUT(logLines().contains("hangman done"), kWait);
 }
 
 QTEST_MAIN(TestLauncher)
