@@ -12,7 +12,10 @@
 #include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
+#include <QImage>
 #include <QPixmap>
+
+#include <future>
 
 namespace hangman {
 
@@ -104,14 +107,9 @@ frmHangman::frmHangman(QWidget *parent) : QWidget(parent)
     setGeometry(twipsRect(1005, 3480, 7920, 6855));
     setFixedSize(size());
 
-    QPalette palette = this->palette();
-    const QPixmap wood(QStringLiteral(":/hangman/background.png"));
-    if (wood.isNull())
-        palette.setColor(QPalette::Window, QColor(74, 30, 20));
-    else
-        palette.setBrush(QPalette::Window, QBrush(wood));
-    setPalette(palette);
-    setAutoFillBackground(true);
+    // The wood picture is the largest to decode: another thread reads it
+    // while this one builds the controls.
+    auto wood = std::async(std::launch::async, [] { return QImage(QStringLiteral(":/hangman/background.png")); });
 
     // Created first so that it lies behind the board.
     Shape2 = new QFrame(this);
@@ -148,7 +146,6 @@ frmHangman::frmHangman(QWidget *parent) : QWidget(parent)
         navy.setColor(QPalette::Window, QColor(0, 0, 64));
         picture->setPalette(navy);
         picture->setAutoFillBackground(true);
-        picture->setPixmap(QPixmap(QStringLiteral(":/hangman/gallows%1.png").arg(k)));
         picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         picture->hide();
         Picture1[k] = picture;
@@ -183,6 +180,15 @@ frmHangman::frmHangman(QWidget *parent) : QWidget(parent)
     lblHome = dbLetters->bindLabel(QStringLiteral("Word"));
     dbWavs = new tarrow::DataControl(QStringLiteral("dbWavs"), kDictionary, QStringLiteral("HomeLetters"), 1, this);
     lblWavs = dbWavs->bindLabel(QStringLiteral("ID"));
+
+    QPalette palette = this->palette();
+    const QImage woodImage = wood.get();
+    if (woodImage.isNull())
+        palette.setColor(QPalette::Window, QColor(74, 30, 20));
+    else
+        palette.setBrush(QPalette::Window, QBrush(QPixmap::fromImage(woodImage)));
+    setPalette(palette);
+    setAutoFillBackground(true);
 
     connect(Image1, &ClickableImage::clicked, this, &frmHangman::NewWord);
     connect(Image2, &ClickableImage::clicked, this, &frmHangman::EnterAuthoring);
@@ -329,7 +335,7 @@ void frmHangman::NewWord()
     m_wrongGuesses = 0;
     for (QLabel *picture : Picture1)
         picture->setVisible(false);
-    Picture1[0]->setVisible(true);
+    showGallows(0);
 
     try {
         if (level != wordListLevel || !m_listBuilt)
@@ -361,6 +367,14 @@ void frmHangman::NewWord()
     m_hasWord = true;
 }
 
+// The gallows pictures are read when first shown, which keeps them out of the start-up.
+void frmHangman::showGallows(int k)
+{
+    if (Picture1[k]->pixmap().isNull())
+        Picture1[k]->setPixmap(QPixmap(QStringLiteral(":/hangman/gallows%1.png").arg(k)));
+    Picture1[k]->setVisible(true);
+}
+
 QString frmHangman::wordInPlay() const { return m_hasWord ? lblHome->text() : QString(); }
 
 void frmHangman::LetterChosen()
@@ -389,7 +403,7 @@ void frmHangman::GuessLetter(const QString &letter)
     }
     if (m_wrongGuesses != before) {
         Picture1[before]->setVisible(false);
-        Picture1[std::min(m_wrongGuesses, int(Picture1.size()) - 1)]->setVisible(true);
+        showGallows(std::min(m_wrongGuesses, int(Picture1.size()) - 1));
     }
     if (state != WordState::Going)
         finishWord(state == WordState::Solved);

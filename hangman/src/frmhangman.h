@@ -76,6 +76,7 @@ private:
     void playWordRecording(const QString &word);
     void buildCandidateList();
     void showError(const QString &text);
+    void showGallows(int k);
 
     // Visible controls.
     QLabel *lblTitle;
