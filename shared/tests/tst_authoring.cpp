@@ -1,0 +1,621 @@
+#include "authoring.h"
+#include "datacontrol.h"
+#include "dataentry.h"
+#include "dictionary.h"
+#include "frame.h"
+#include "password.h"
+#include "settings.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+#include <sqlite3.h>
+
+using namespace tarrow;
+
+namespace {
+
+// Answers the input box from a script and records every box.
+class ScriptedDialogs : public Dialogs {
+public:
+    QStringList replies;
+    QStringList inputs;   // prompt | title
+    QStringList messages; // title | text
+    QString input(QWidget *, const QString &prompt, const QString &title) override
+    {
+        inputs << prompt + QLatin1Char('|') + title;
+        return replies.isEmpty() ? QString() : replies.takeFirst();
+    }
+    QMessageBox::StandardButton message(QWidget *, const QString &text, const QString &title,
+                                        QMessageBox::StandardButtons, QMessageBox::Icon) override
+    {
+        messages << title + QLatin1Char('|') + text;
+        return QMessageBox::Ok;
+    }
+};
+
+// A game window that records the steps the frame runs.
+class FakeGame : public QWidget, public AuthoringGame {
+public:
+    explicit FakeGame(GameKind kind = GameKind::Hangman) : authoring(*this, *this, authoringConfig(kind)) {}
+    Authoring authoring;
+    QStringList log;
+    // What the frame's data-entry controls named when the game was told.
+    QString dataFileAtAttach;
+
+    QString passwordPrompt() const override { return QStringLiteral("Password?"); }
+    QString authoringTitle() const override { return QStringLiteral("Author"); }
+    void PrepareForAuthoring() override { log << QStringLiteral("prepare visible=%1").arg(isVisible()); }
+    void ResumeAfterAuthoring() override
+    {
+        log << QStringLiteral("resume visible=%1 auth=%2")
+                   .arg(isVisible())
+                   .arg(authoring.authWindow() && authoring.authWindow()->isVisible());
+    }
+    void ChooseSide(int index) override { log << QStringLiteral("side %1").arg(index); }
+    void ReturnFromAuthoring() override
+    {
+        log << QStringLiteral("return auth=%1").arg(authoring.authWindow()->isVisible());
+    }
+    void AttachGameDictionary(const QString &path) override
+    {
+        log << QStringLiteral("attach ") + path;
+        dataFileAtAttach = authoring.dataWindow() ? authoring.dataWindow()->dbData->databaseName() : QString();
+    }
+};
+
+void addWord(DataControl &words, const QString &home, const QString &target, const QString &category)
+{
+    words.addNew();
+    words.setField(QStringLiteral("HomeWord"), home);
+    words.setField(QStringLiteral("HomeSize"), home.size());
+    words.setField(QStringLiteral("TargetWord"), target);
+    words.setField(QStringLiteral("TargetSize"), target.size());
+    words.setField(QStringLiteral("Category"), category);
+    words.update();
+}
+
+// A dictionary with `count` words and two categories.
+void makeDictionary(const QString &path, int count)
+{
+    createDictionaryFile(path);
+    DataControl words(QStringLiteral("dbFill"), path, QStringLiteral("Words"), 1);
+    words.refresh();
+    for (int i = 0; i < count; ++i)
+        addWord(words, QStringLiteral("home%1").arg(i), QStringLiteral("cible%1").arg(i), QStringLiteral("Nature"));
+    DataControl categories(QStringLiteral("dbFillCat"), path, QStringLiteral("Categories"), 1);
+    categories.refresh();
+    for (const char *name : {"Nature", "Food"}) {
+        categories.addNew();
+        categories.setField(QStringLiteral("Category"), QLatin1String(name));
+        categories.update();
+    }
+}
+
+void runSql(const QString &path, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    QVERIFY(sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK);
+    QVERIFY2(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sqlite3_errmsg(db));
+    sqlite3_close(db);
+}
+
+QListWidgetItem *findItem(QListWidget *list, const QString &text)
+{
+    const auto found = list->findItems(text, Qt::MatchExactly);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+void clickItem(QListWidget *list, const QString &text)
+{
+    QListWidgetItem *item = findItem(list, text);
+    QVERIFY2(item, qPrintable(text));
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
+// Opens the gate with the script's reply; `inside` runs in the modal window.
+// A visit the test leaves open is ended by Return, so a failure cannot hang.
+void visit(FakeGame &game, const std::function<void(frmAuth &)> &inside)
+{
+    auto live = std::make_shared<bool>(true);
+    QTimer::singleShot(0, &game, [&game, inside, live] {
+        if (!*live)
+            return;
+        QPointer<frmAuth> window = game.authoring.authWindow();
+        if (!window || !window->isVisible())
+            return;
+        inside(*window);
+        if (window && window->isVisible())
+            window->hide();
+    });
+    game.authoring.EnterAuthoring();
+    *live = false;
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class TestAuthoring : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void gate_data();
+    void gate();
+    void configuredPasswordHash();
+    void pathJoin_data();
+    void pathJoin();
+    void languageTable_data();
+    void languageTable();
+    void userVolumes_data();
+    void userVolumes();
+
+    void listsStartAtCurrentFolder();
+    void folderAndFileLists();
+    void unreadableDriveKeepsLists();
+    void choiceSetsLanguageCode_data();
+    void choiceSetsLanguageCode();
+    void choiceRepointsEveryControl_data();
+    void choiceRepointsEveryControl();
+    void brokenFileRefused_data();
+    void brokenFileRefused();
+    void stateKeptAcrossVisits();
+    void closeBoxGivesFreshWindow();
+    void sideOptionsWithoutChooseSide();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    ScriptedDialogs m_dialogs;
+    QString m_startDir;
+};
+
+void TestAuthoring::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_startDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    m_dialogs = ScriptedDialogs();
+    setDialogs(&m_dialogs);
+    globals() = Globals();
+}
+
+void TestAuthoring::cleanup()
+{
+    setDialogs(nullptr);
+    QDir::setCurrent(m_startDir);
+    m_dir.reset();
+}
+
+void TestAuthoring::gate_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("capitals") << "QUILL" << true;
+    QTest::newRow("mixed case") << "Quill" << true;
+    QTest::newRow("blank before") << " quill" << false;
+    QTest::newRow("blank after") << "QUILL " << false;
+    QTest::newRow("wrong") << "feather" << false;
+    QTest::newRow("cancel or empty") << "" << false;
+}
+
+void TestAuthoring::gate()
+{
+    QFETCH(QString, reply);
+    QFETCH(bool, opens);
+    FakeGame game;
+    game.show();
+    m_dialogs.replies << reply;
+    bool ranInside = false;
+    visit(game, [&](frmAuth &window) {
+        ranInside = true;
+        QVERIFY(!game.isVisible());
+        QVERIFY(window.isModal());
+        QCOMPARE(window.windowTitle(), QStringLiteral("Authoring"));
+    });
+    QCOMPARE(m_dialogs.inputs, QStringList{QStringLiteral("Password?|Author")});
+    QVERIFY(m_dialogs.messages.isEmpty());
+    QVERIFY(game.isVisible());
+    QCOMPARE(ranInside, opens);
+    if (opens) {
+        QCOMPARE(game.log, (QStringList{QStringLiteral("prepare visible=1"), QStringLiteral("resume visible=1 auth=0")}));
+    } else {
+        QVERIFY(game.log.isEmpty());
+        QVERIFY(!game.authoring.authWindow());
+    }
+}
+
+void TestAuthoring::configuredPasswordHash()
+{
+    FakeGame game;
+    game.show();
+    game.authoring.setPasswordHash(makePasswordHash(QStringLiteral("inkwell"), QByteArray("saltsalt"), 1000));
+    bool opened = false;
+    m_dialogs.replies << QStringLiteral("quill");
+    visit(game, [&](frmAuth &) { opened = true; });
+    QVERIFY(!opened);
+    m_dialogs.replies << QStringLiteral("InkWell");
+    visit(game, [&](frmAuth &) { opened = true; });
+    QVERIFY(opened);
+    QVERIFY(m_dialogs.messages.isEmpty());
+}
+
+void TestAuthoring::pathJoin_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("root") << "/" << "/French.mdb";
+    QTest::newRow("below") << "/home/teacher/dicts" << "/home/teacher/dicts/French.mdb";
+    QTest::newRow("mount root") << "/media/usb/" << "/media/usb/French.mdb";
+}
+
+void TestAuthoring::pathJoin()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, path);
+    QCOMPARE(joinDictionaryPath(folder, QStringLiteral("French.mdb")), path);
+}
+
+void TestAuthoring::languageTable_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("French") << "French.mdb" << "FR";
+    QTest::newRow("FRENCH") << "FRENCH.mdb" << "FR";
+    QTest::newRow("Latin") << "Latin.mdb" << "";
+    QTest::newRow("SpanishDict") << "SpanishDict.mdb" << "SP";
+    QTest::newRow("italian") << "italian.mdb" << "IT";
+    QTest::newRow("German is GR") << "GermanDict.mdb" << "GR";
+    QTest::newRow("Dict alone") << "Dict.mdb" << "";
+    QTest::newRow("dict inside only") << "FrenchDictOld.mdb" << "";
+}
+
+void TestAuthoring::languageTable()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, code);
+    QCOMPARE(languageCodeForDictionary(name), code);
+}
+
+void TestAuthoring::userVolumes_data()
+{
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("root, any type") << "/" << QByteArray("overlay") << true;
+    QTest::newRow("home") << "/home" << QByteArray("ext4") << true;
+    QTest::newRow("usb stick") << "/media/teacher/USB" << QByteArray("vfat") << true;
+    QTest::newRow("udisks media") << "/run/media/teacher/CD" << QByteArray("iso9660") << true;
+    QTest::newRow("mnt") << "/mnt/data" << QByteArray("ext4") << true;
+    QTest::newRow("proc") << "/proc" << QByteArray("proc") << false;
+    QTest::newRow("sys") << "/sys" << QByteArray("sysfs") << false;
+    QTest::newRow("shm") << "/dev/shm" << QByteArray("tmpfs") << false;
+    QTest::newRow("boot") << "/boot" << QByteArray("ext4") << false;
+    QTest::newRow("snap image") << "/media/snap" << QByteArray("squashfs") << false;
+    QTest::newRow("tmpfs under home") << "/home/teacher/tmp" << QByteArray("tmpfs") << false;
+}
+
+void TestAuthoring::userVolumes()
+{
+    QFETCH(QString, root);
+    QFETCH(QByteArray, type);
+    QFETCH(bool, offered);
+    QCOMPARE(isUserVolume(root, type), offered);
+    QVERIFY(tarrow::userVolumes().contains(QStringLiteral("/")));
+}
+
+void TestAuthoring::listsStartAtCurrentFolder()
+{
+    makeDictionary(m_dir->filePath(QStringLiteral("French.mdb")), 1);
+    FakeGame game;
+    m_dialogs.replies << QStringLiteral("quill");
+    visit(game, [&](frmAuth &w) {
+        QCOMPARE(w.dirDict->path(), QDir::currentPath());
+        QVERIFY(findItem(w.fileDict, QStringLiteral("French.mdb")));
+        QCOMPARE(w.driveDict->currentText().isEmpty(), false);
+        QVERIFY(!w.optLang[0]->isChecked());
+        QVERIFY(!w.optLang[1]->isChecked());
+        QVERIFY(!w.cmdEdit->isVisible());
+        QVERIFY(w.cmdReturn->isVisible());
+        QCOMPARE(w.cmdEdit->text(), QStringLiteral("&Edit Data"));
+    });
+}
+
+void TestAuthoring::folderAndFileLists()
+{
+    QDir(m_dir->path()).mkpath(QStringLiteral("sub/deeper"));
+    for (const char *name : {"sub/Upper.MDB", "sub/lower.mdb", "sub/notes.txt", "sub/SpanishDict.mdb"})
+        QFile(m_dir->filePath(QLatin1String(name))).open(QIODevice::WriteOnly);
+    const QString sub = QDir::cleanPath(m_dir->filePath(QStringLiteral("sub")));
+
+    FakeGame hangman(GameKind::Hangman);
+    m_dialogs.replies << QStringLiteral("quill");
+    visit(hangman, [&](frmAuth &w) {
+        // A double-click on a folder moves the folder list, which moves the file list.
+        QListWidgetItem *item = nullptr;
+        for (int i = 0; i < w.dirDict->count() && !item; ++i) {
+            if (w.dirDict->item(i)->data(Qt::UserRole).toString() == sub)
+                item = w.dirDict->item(i);
+        }
+        QVERIFY(item);
+        w.dirDict->scrollToItem(item);
+        const QPoint at = w.dirDict->visualItemRect(item).center();
+        QTest::mouseClick(w.dirDict->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(w.dirDict->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(w.dirDict->path(), sub);
+        QStringList names;
+        for (int i = 0; i < w.fileDict->count(); ++i)
+            names << w.fileDict->item(i)->text();
+        QCOMPARE(names, (QStringList{QStringLiteral("lower.mdb"), QStringLiteral("SpanishDict.mdb"),
+                                     QStringLiteral("Upper.MDB")}));
+        // The folder list shows the way down from the root and the subfolders.
+        QCOMPARE(w.dirDict->item(0)->data(Qt::UserRole).toString(), QStringLiteral("/"));
+        QVERIFY(w.dirDict->findItems(QStringLiteral("deeper"), Qt::MatchEndsWith).size() == 1);
+    });
+
+    FakeGame wordweave(GameKind::Wordweave);
+    m_dialogs.replies << QStringLiteral("quill");
+    visit(wordweave, [&](frmAuth &w) {
+        QVERIFY(w.dirDict->setPath(sub));
+        QCOMPARE(w.fileDict->count(), 1);
+        QCOMPARE(w.fileDict->item(0)->text(), QStringLiteral("SpanishDict.mdb"));
+    });
+}
+
+void TestAuthoring::unreadableDriveKeepsLists()
+{
+    QFile(m_dir->filePath(QStringLiteral("French.mdb"))).open(QIODevice::WriteOnly);
+    FakeGame game;
+    m_dialogs.replies << QStringLiteral("quill");
+    visit(game, [&](frmAuth &w) {
+        const int before = w.driveDict->currentIndex();
+        const QString folder = w.dirDict->path();
+        w.driveDict->addItem(QStringLiteral("/no-such-drive"), QStringLiteral("/no-such-drive"));
+        w.driveDict->setCurrentIndex(w.driveDict->count() - 1);
+        QCOMPARE(m_dialogs.messages.size(), 1);
+        QVERIFY(m_dialogs.messages.first().contains(QLatin1String("/no-such-drive")));
+        QCOMPARE(w.driveDict->currentIndex(), before);
+        QCOMPARE(w.dirDict->path(), folder);
+        QVERIFY(findItem(w.fileDict, QStringLiteral("French.mdb")));
+        // A folder that cannot be listed is refused the same way.
+        QVERIFY(!w.dirDict->setPath(m_dir->filePath(QStringLiteral("gone"))));
+        QCOMPARE(w.dirDict->path(), folder);
+    });
+}
+
+void TestAuthoring::choiceSetsLanguageCode_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("French") << "French.mdb" << "FR";
+    QTest::newRow("FRENCH") << "FRENCH.mdb" << "FR";
+    QTest::newRow("Latin leaves it") << "Latin.mdb" << "XX";
+    QTest::newRow("SpanishDict") << "SpanishDict.mdb" << "SP";
+}
+
+void TestAuthoring::choiceSetsLanguageCode()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, code);
+    makeDictionary(m_dir->filePath(name), 2);
+    globals().targetLanguageCode = QStringLiteral("XX");
+    FakeGame game;
+    m_dialogs.replies << QStringLiteral("quill");
+    visit(game, [&](frmAuth &w) { clickItem(w.fileDict, name); });
+    QVERIFY(m_dialogs.messages.isEmpty());
+    QCOMPARE(globals().targetLanguageCode, code);
+    QVERIFY(game.log.contains(QStringLiteral("attach ") + QDir::currentPath() + QLatin1Char('/') + name));
+}
+
+void TestAuthoring::choiceRepointsEveryControl_data()
+{
+    QTest::addColumn<int>("game");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("hangman") << int(GameKind::Hangman) << "French.mdb" << 1;
+    QTest::newRow("wordweave") << int(GameKind::Wordweave) << "FrenchDict.mdb" << 2;
+    QTest::newRow("word search") << int(GameKind::WordSearch) << "FrenchDict.mdb" << 2;
+    QTest::newRow("anagram") << int(GameKind::Anagram) << "FrenchDict.mdb" << 1;
+}
+
+void TestAuthoring::choiceRepointsEveryControl()
+{
+    QFETCH(int, game);
+    QFETCH(QString, name);
+    QFETCH(int, kind);
+    QDir(m_dir->path()).mkpath(QStringLiteral("a"));
+    QDir(m_dir->path()).mkpath(QStringLiteral("b"));
+    const QString first = QDir::cleanPath(m_dir->filePath(QStringLiteral("a/") + name));
+    const QString second = QDir::cleanPath(m_dir->filePath(QStringLiteral("b/") + name));
+    makeDictionary(first, 3);
+    makeDictionary(second, 5);
+
+    FakeGame fake{GameKind(game)};
+    m_dialogs.replies << QStringLiteral("quill");
+    visit(fake, [&](frmAuth &w) {
+        QVERIFY(!fake.authoring.dataWindow());
+        QVERIFY(w.dirDict->setPath(QFileInfo(first).path()));
+        clickItem(w.fileDict, name);
+        frmData *data = fake.authoring.dataWindow();
+        QVERIFY(data);
+        QVERIFY(!data->isVisible());
+        QCOMPARE(data->dbData->databaseName(), first);
+        QCOMPARE(data->dbData->recordsetType(), kind);
+        QCOMPARE(data->dbData->recordCount(), 3);
+        QCOMPARE(data->dbCat->databaseName(), first);
+        QCOMPARE(data->dbCat->recordsetType(), kind);
+        QCOMPARE(data->DBCombo1->count(), 2);
+        QCOMPARE(fake.dataFileAtAttach, first);
+
+        // A second choice re-points the same window's controls.
+        QVERIFY(w.dirDict->setPath(QFileInfo(second).path()));
+        clickItem(w.fileDict, name);
+        QCOMPARE(fake.authoring.dataWindow(), data);
+        QCOMPARE(data->dbData->databaseName(), second);
+        QCOMPARE(data->dbData->recordCount(), 5);
+        QCOMPARE(data->dbCat->databaseName(), second);
+        QVERIFY(!data->isVisible());
+    });
+    QVERIFY(m_dialogs.messages.isEmpty());
+    QCOMPARE(fake.log.filter(QStringLiteral("attach")),
+             (QStringList{QStringLiteral("attach ") + first, QStringLiteral("attach ") + second}));
+}
+
+void TestAuthoring::brokenFileRefused_data()
+{
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("reported");
+    QTest::newRow("not a database") << "text" << "not a dictionary database";
+    QTest::newRow("table missing") << "table" << "TargetLetters";
+    QTest::newRow("field missing") << "field" << "Category";
+    QTest::newRow("empty file") << "empty" << "Words";
+}
+
+void TestAuthoring::brokenFileRefused()
+{
+    QFETCH(QString, problem);
+    QFETCH(QString, reported);
+    const QString good = m_dir->filePath(QStringLiteral("French.mdb"));
+    const QString broken = m_dir->filePath(QStringLiteral("German.mdb"));
+    makeDictionary(good, 3);
+    if (problem == QLatin1String("text")) {
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Word list\nsummer,été\n");
+    } else if (problem == QLatin1String("empty")) {
+        QFile(broken).open(QIODevice::WriteOnly);
+    } else {
+        makeDictionary(broken, 4);
+        runSql(broken, problem == QLatin1String("table") ? "DROP TABLE TargetLetters"
+                                                          : "ALTER TABLE Words DROP COLUMN Category");
+    }
+    globals().targetLanguageCode = QStringLiteral("XX");
+
+    FakeGame game;
+    m_dialogs.replies << QStringLiteral("quill");
+    visit(game, [&](frmAuth &w) {
+        // Refused as the first choice: no data-entry window is made.
+        clickItem(w.fileDict, QStringLiteral("German.mdb"));
+        QVERIFY(!game.authoring.dataWindow());
+        QCOMPARE(m_dialogs.messages.size(), 1);
+
+        clickItem(w.fileDict, QStringLiteral("French.mdb"));
+        frmData *data = game.authoring.dataWindow();
+        QVERIFY(data);
+        QCOMPARE(globals().targetLanguageCode, QStringLiteral("FR"));
+        data->dbDataBar->next->click();
+
+        clickItem(w.fileDict, QStringLiteral("German.mdb"));
+        QCOMPARE(m_dialogs.messages.size(), 2);
+        const QString shown = m_dialogs.messages.last();
+        QVERIFY2(shown.contains(broken) && shown.contains(reported), qPrintable(shown));
+        QCOMPARE(data->dbData->databaseName(), good);
+        QCOMPARE(data->dbCat->databaseName(), good);
+        QCOMPARE(data->dbData->recordCount(), 3);
+        QCOMPARE(data->dbData->text(QStringLiteral("HomeWord")), QStringLiteral("home1"));
+        QCOMPARE(globals().targetLanguageCode, QStringLiteral("FR"));
+    });
+    QCOMPARE(game.log.filter(QStringLiteral("attach")), QStringList{QStringLiteral("attach ") + good});
+}
+
+void TestAuthoring::stateKeptAcrossVisits()
+{
+    QDir(m_dir->path()).mkpath(QStringLiteral("dicts"));
+    const QString folder = QDir::cleanPath(m_dir->filePath(QStringLiteral("dicts")));
+    makeDictionary(folder + QStringLiteral("/French.mdb"), 2);
+
+    FakeGame game;
+    game.show();
+    QPointer<frmAuth> first;
+    QRect place;
+    m_dialogs.replies << QStringLiteral("quill");
+    visit(game, [&](frmAuth &w) {
+        first = &w;
+        QTest::mouseClick(w.optLang[1], Qt::LeftButton);
+        QVERIFY(w.dirDict->setPath(folder));
+        clickItem(w.fileDict, QStringLiteral("French.mdb"));
+        w.move(w.pos() + QPoint(30, 20));
+        place = w.geometry();
+        QTest::mouseClick(w.cmdReturn, Qt::LeftButton);
+    });
+    QCOMPARE(game.log, (QStringList{QStringLiteral("prepare visible=1"), QStringLiteral("side 1"),
+                                    QStringLiteral("attach ") + folder + QStringLiteral("/French.mdb"),
+                                    QStringLiteral("return auth=1"), QStringLiteral("resume visible=1 auth=0")}));
+    QVERIFY(first);
+    QVERIFY(!first->isVisible());
+
+    game.log.clear();
+    m_dialogs.replies << QStringLiteral("quill");
+    visit(game, [&](frmAuth &w) {
+        QCOMPARE(&w, first.data());
+        QVERIFY(w.optLang[1]->isChecked());
+        QVERIFY(!w.optLang[0]->isChecked());
+        QCOMPARE(w.dirDict->path(), folder);
+        QCOMPARE(w.fileDict->currentItem()->text(), QStringLiteral("French.mdb"));
+        QCOMPARE(w.geometry(), place);
+        QTest::mouseClick(w.optLang[0], Qt::LeftButton);
+        QTest::mouseClick(w.cmdReturn, Qt::LeftButton);
+    });
+    QCOMPARE(game.log, (QStringList{QStringLiteral("prepare visible=1"), QStringLiteral("side 0"),
+                                    QStringLiteral("return auth=1"), QStringLiteral("resume visible=1 auth=0")}));
+}
+
+void TestAuthoring::closeBoxGivesFreshWindow()
+{
+    QDir(m_dir->path()).mkpath(QStringLiteral("dicts"));
+    const QString folder = QDir::cleanPath(m_dir->filePath(QStringLiteral("dicts")));
+    const QString path = folder + QStringLiteral("/French.mdb");
+    makeDictionary(path, 2);
+
+    FakeGame game;
+    game.show();
+    m_dialogs.replies << QStringLiteral("quill");
+    visit(game, [&](frmAuth &w) {
+        QTest::mouseClick(w.optLang[1], Qt::LeftButton);
+        QVERIFY(w.dirDict->setPath(folder));
+        clickItem(w.fileDict, QStringLiteral("French.mdb"));
+        w.close();
+    });
+    QVERIFY(!game.log.filter(QStringLiteral("return")).size());
+    QCOMPARE(game.log.last(), QStringLiteral("resume visible=1 auth=0"));
+    QVERIFY(game.isVisible());
+    QVERIFY(!game.authoring.authWindow());
+    // The choice lasts after the close box.
+    QVERIFY(game.authoring.dataWindow());
+    QCOMPARE(game.authoring.dataWindow()->dbData->databaseName(), path);
+
+    m_dialogs.replies << QStringLiteral("quill");
+    visit(game, [&](frmAuth &w) {
+        QVERIFY(!w.optLang[0]->isChecked());
+        QVERIFY(!w.optLang[1]->isChecked());
+        QCOMPARE(w.dirDict->path(), QDir::currentPath());
+        QVERIFY(!w.fileDict->currentItem());
+    });
+    QCOMPARE(game.authoring.dataWindow()->dbData->databaseName(), path);
+}
+
+void TestAuthoring::sideOptionsWithoutChooseSide()
+{
+    FakeGame game(GameKind::Anagram);
+    m_dialogs.replies << QStringLiteral("quill");
+    visit(game, [&](frmAuth &w) {
+        QTest::mouseClick(w.optLang[1], Qt::LeftButton);
+        QVERIFY(w.optLang[1]->isChecked());
+        QCOMPARE(w.size(), QSize(twips(6720), twips(2880)));
+    });
+    QVERIFY(game.log.filter(QStringLiteral("side")).isEmpty());
+}
+
+QTEST_MAIN(TestAuthoring)
+#include "tst_authoring.moc"
