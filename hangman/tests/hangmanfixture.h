@@ -41,8 +41,9 @@ public:
 };
 
 struct Word {
+    Word(const QString &home, const QString &target = QString()) : home(home), target(target) {}
     QString home;
-    QString target;
+    QString target; // the home word when empty
 };
 
 class Bed {
