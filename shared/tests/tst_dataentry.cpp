@@ -1,0 +1,332 @@
+#include "datacontrol.h"
+#include "dataentry.h"
+#include "dictionary.h"
+#include "frame.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace tarrow;
+
+namespace {
+
+class RecordingDialogs : public Dialogs {
+public:
+    QStringList messages;
+    QMessageBox::StandardButton message(QWidget *, const QString &text, const QString &, QMessageBox::StandardButtons,
+                                        QMessageBox::Icon) override
+    {
+        messages << text;
+        return QMessageBox::Ok;
+    }
+    QString input(QWidget *, const QString &, const QString &) override { return QString(); }
+};
+
+// Words home0..home(n-1), target cible0.., categories Nature and Food.
+void makeDictionary(const QString &path, int count)
+{
+    createDictionaryFile(path);
+    DataControl words(QStringLiteral("dbFill"), path, QStringLiteral("Words"), 1);
+    words.refresh();
+    for (int i = 0; i < count; ++i) {
+        words.addNew();
+        words.setField(QStringLiteral("HomeWord"), QStringLiteral("home%1").arg(i));
+        words.setField(QStringLiteral("TargetWord"), QStringLiteral("cible%1").arg(i));
+        words.setField(QStringLiteral("Category"), QStringLiteral("Nature"));
+        words.update();
+    }
+    DataControl categories(QStringLiteral("dbFillCat"), path, QStringLiteral("Categories"), 1);
+    categories.refresh();
+    for (const char *name : {"Nature", "Food"}) {
+        categories.addNew();
+        categories.setField(QStringLiteral("Category"), QLatin1String(name));
+        categories.update();
+    }
+}
+
+// The stored rows of Words, read afresh.
+struct Row {
+    QVariant home, homeSize, target, targetSize, homeDesc, category;
+};
+QList<Row> storedRows(const QString &path)
+{
+    DataControl words(QStringLiteral("dbRead"), path, QStringLiteral("Words"), 2);
+    words.refresh();
+    QList<Row> rows;
+    if (words.recordCount() == 0)
+        return rows;
+    words.moveFirst();
+    while (!words.eof()) {
+        rows << Row{words.value(QStringLiteral("HomeWord")), words.value(QStringLiteral("HomeSize")),
+                    words.value(QStringLiteral("TargetWord")), words.value(QStringLiteral("TargetSize")),
+                    words.value(QStringLiteral("HomeDesc")), words.value(QStringLiteral("Category"))};
+        words.moveNext();
+    }
+    return rows;
+}
+
+} // namespace
+
+class TestDataEntry : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void startsAtFirstRecord();
+    void counter_data();
+    void counter();
+    void otherCodesClamp();
+    void emptyTable();
+    void updateStoresSizes();
+    void addNewRecord();
+    void editsNotStoredWithoutUpdate();
+    void deleteRecord_data();
+    void deleteRecord();
+    void deleteLastRemaining();
+    void readOnlyDictionaryRefusesChanges();
+    void repointStartsAgain();
+
+private:
+    void clickArrows(const QString &arrows);
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<frmData> m_window;
+    RecordingDialogs m_dialogs;
+    QString m_path;
+};
+
+void TestDataEntry::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_path = m_dir->filePath(QStringLiteral("French.mdb"));
+    makeDictionary(m_path, 3);
+    m_dialogs = RecordingDialogs();
+    setDialogs(&m_dialogs);
+    m_window = std::make_unique<frmData>(QStringLiteral("HANGMAN"));
+    m_window->pointAt(m_path, 1);
+    m_window->show();
+}
+
+void TestDataEntry::cleanup()
+{
+    m_window.reset();
+    setDialogs(nullptr);
+    m_dir.reset();
+}
+
+// f first, p previous, n next, l last.
+void TestDataEntry::clickArrows(const QString &arrows)
+{
+    RecordNavigator *bar = m_window->dbDataBar;
+    for (QChar c : arrows) {
+        QToolButton *button = c == u'f' ? bar->first : c == u'p' ? bar->previous : c == u'n' ? bar->next : bar->last;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+}
+
+void TestDataEntry::startsAtFirstRecord()
+{
+    frmData fresh(QStringLiteral("HANGMAN"));
+    QVERIFY(!fresh.isVisible());
+    QCOMPARE(fresh.windowTitle(), QStringLiteral("Data Entry"));
+    QCOMPARE(fresh.dbDataBar->caption(), QStringLiteral("Record: 1"));
+    QCOMPARE(fresh.findChild<QWidget *>(QStringLiteral("dbData")), fresh.dbDataBar);
+    QCOMPARE(fresh.findChild<DataControl *>(QStringLiteral("dbData")), fresh.dbData);
+
+    QCOMPARE(m_window->dbDataBar->caption(), QStringLiteral("Record: 1"));
+    QCOMPARE(m_window->txtHomeWord->text(), QStringLiteral("home0"));
+    QCOMPARE(m_window->txtTargetWord->text(), QStringLiteral("cible0"));
+    QCOMPARE(m_window->DBCombo1->currentText(), QStringLiteral("Nature"));
+    QCOMPARE(m_window->DBCombo1->count(), 2);
+    QCOMPARE(m_window->DBCombo1->itemText(1), QStringLiteral("Food"));
+}
+
+void TestDataEntry::counter_data()
+{
+    QTest::addColumn<QString>("arrows");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("word");
+    QTest::newRow("next") << "n" << "Record: 2 / 3" << "home1";
+    QTest::newRow("to the last") << "nn" << "Record: 3 / 3" << "home2";
+    QTest::newRow("next at the last") << "nnn" << "Record: 3 / 3" << "home2";
+    QTest::newRow("previous at the first") << "p" << "Record: 1 / 3" << "home0";
+    QTest::newRow("last then previous") << "lp" << "Record: 2 / 3" << "home1";
+    QTest::newRow("last then first") << "lf" << "Record: 1 / 3" << "home0";
+    QTest::newRow("down and up again") << "nnnnpp" << "Record: 1 / 3" << "home0";
+}
+
+void TestDataEntry::counter()
+{
+    QFETCH(QString, arrows);
+    QFETCH(QString, caption);
+    QFETCH(QString, word);
+    clickArrows(arrows);
+    QCOMPARE(m_window->dbDataBar->caption(), caption);
+    QCOMPARE(m_window->txtHomeWord->text(), word);
+    QVERIFY(m_dialogs.messages.isEmpty());
+}
+
+void TestDataEntry::otherCodesClamp()
+{
+    clickArrows(QStringLiteral("l"));
+    QCOMPARE(m_window->recordNumber(), 3);
+    // Another program removes a row; the record set is read again.
+    {
+        DataControl other(QStringLiteral("dbOther"), m_path, QStringLiteral("Words"), 1);
+        other.refresh();
+        other.deleteRecord();
+    }
+    m_window->dbData->refresh();
+    emit m_window->dbData->validate(9);
+    QCOMPARE(m_window->dbDataBar->caption(), QStringLiteral("Record: 2 / 2"));
+    // Add New reports its own code: the counter stays.
+    QTest::mouseClick(m_window->cmdAdd, Qt::LeftButton);
+    QCOMPARE(m_window->dbDataBar->caption(), QStringLiteral("Record: 2 / 2"));
+    QCOMPARE(m_window->txtHomeWord->text(), QString());
+}
+
+void TestDataEntry::emptyTable()
+{
+    const QString empty = m_dir->filePath(QStringLiteral("Empty.mdb"));
+    makeDictionary(empty, 0);
+    m_window->pointAt(empty, 1);
+    for (const QString arrows : {"n", "p", "f", "l"}) {
+        clickArrows(arrows);
+        QCOMPARE(m_window->dbDataBar->caption(), QStringLiteral("Record: 0 / 0"));
+    }
+    QTest::mouseClick(m_window->cmdUpdate, Qt::LeftButton);
+    QTest::mouseClick(m_window->cmdDelete, Qt::LeftButton);
+    QCOMPARE(m_dialogs.messages.size(), 2);
+    QCOMPARE(m_window->dbDataBar->caption(), QStringLiteral("Record: 0 / 0"));
+    QVERIFY(storedRows(empty).isEmpty());
+}
+
+void TestDataEntry::updateStoresSizes()
+{
+    clickArrows(QStringLiteral("n"));
+    m_window->txtHomeWord->clear();
+    QTest::keyClicks(m_window->txtHomeWord, QStringLiteral("horse "));
+    m_window->txtTargetWord->setText(QStringLiteral("château"));
+    m_window->DBCombo1->setCurrentIndex(1);
+    QTest::mouseClick(m_window->cmdUpdate, Qt::LeftButton);
+    QVERIFY(m_dialogs.messages.isEmpty());
+
+    const QList<Row> rows = storedRows(m_path);
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows[1].home.toString(), QStringLiteral("horse "));
+    QCOMPARE(rows[1].homeSize.toInt(), 6);
+    QCOMPARE(rows[1].target.toString(), QStringLiteral("château"));
+    QCOMPARE(rows[1].targetSize.toInt(), 7);
+    QCOMPARE(rows[1].category.toString(), QStringLiteral("Food"));
+    // An untouched empty field stays empty (Null), not "".
+    QVERIFY(rows[1].homeDesc.isNull());
+    QCOMPARE(rows[0].home.toString(), QStringLiteral("home0"));
+    QCOMPARE(m_window->dbDataBar->caption(), QStringLiteral("Record: 2 / 3"));
+    QCOMPARE(m_window->txtHomeWord->text(), QStringLiteral("horse "));
+}
+
+void TestDataEntry::addNewRecord()
+{
+    QTest::mouseClick(m_window->cmdAdd, Qt::LeftButton);
+    QVERIFY(m_window->txtHomeWord->text().isEmpty());
+    QTest::keyClicks(m_window->txtHomeWord, QStringLiteral("apple"));
+    QTest::keyClicks(m_window->txtTargetWord, QStringLiteral("pomme"));
+    QTest::keyClicks(m_window->txtHomeDesc, QStringLiteral("a fruit"));
+    m_window->DBCombo1->setCurrentIndex(1);
+    QTest::mouseClick(m_window->cmdUpdate, Qt::LeftButton);
+    QVERIFY(m_dialogs.messages.isEmpty());
+
+    const QList<Row> rows = storedRows(m_path);
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows[3].home.toString(), QStringLiteral("apple"));
+    QCOMPARE(rows[3].homeSize.toInt(), 5);
+    QCOMPARE(rows[3].targetSize.toInt(), 5);
+    QCOMPARE(rows[3].homeDesc.toString(), QStringLiteral("a fruit"));
+    QCOMPARE(rows[3].category.toString(), QStringLiteral("Food"));
+    // The first record was left as it was.
+    QCOMPARE(rows[0].home.toString(), QStringLiteral("home0"));
+    QCOMPARE(m_window->dbDataBar->caption(), QStringLiteral("Record: 4 / 4"));
+    QCOMPARE(m_window->txtHomeWord->text(), QStringLiteral("apple"));
+}
+
+void TestDataEntry::editsNotStoredWithoutUpdate()
+{
+    QTest::keyClicks(m_window->txtHomeWord, QStringLiteral("xyz"));
+    clickArrows(QStringLiteral("np"));
+    QCOMPARE(m_window->txtHomeWord->text(), QStringLiteral("home0"));
+    QCOMPARE(storedRows(m_path)[0].home.toString(), QStringLiteral("home0"));
+}
+
+void TestDataEntry::deleteRecord_data()
+{
+    QTest::addColumn<QString>("arrows");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("first") << "" << "Record: 1 / 2" << "home1" << QStringList{"home1", "home2"};
+    QTest::newRow("middle") << "n" << "Record: 1 / 2" << "home0" << QStringList{"home0", "home2"};
+    QTest::newRow("last") << "l" << "Record: 2 / 2" << "home1" << QStringList{"home0", "home1"};
+}
+
+void TestDataEntry::deleteRecord()
+{
+    QFETCH(QString, arrows);
+    QFETCH(QString, caption);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, left);
+    clickArrows(arrows);
+    QTest::mouseClick(m_window->cmdDelete, Qt::LeftButton);
+    QVERIFY(m_dialogs.messages.isEmpty());
+    QCOMPARE(m_window->dbDataBar->caption(), caption);
+    QCOMPARE(m_window->txtHomeWord->text(), shown);
+    QStringList stored;
+    for (const Row &row : storedRows(m_path))
+        stored << row.home.toString();
+    QCOMPARE(stored, left);
+}
+
+void TestDataEntry::deleteLastRemaining()
+{
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(m_window->cmdDelete, Qt::LeftButton);
+    QVERIFY(m_dialogs.messages.isEmpty());
+    QCOMPARE(m_window->dbDataBar->caption(), QStringLiteral("Record: 0 / 0"));
+    QVERIFY(m_window->txtHomeWord->text().isEmpty());
+    QVERIFY(storedRows(m_path).isEmpty());
+}
+
+void TestDataEntry::readOnlyDictionaryRefusesChanges()
+{
+    m_window->pointAt(m_path, 2);
+    m_window->txtHomeWord->setText(QStringLiteral("changed"));
+    QTest::mouseClick(m_window->cmdUpdate, Qt::LeftButton);
+    QTest::mouseClick(m_window->cmdAdd, Qt::LeftButton);
+    QTest::mouseClick(m_window->cmdDelete, Qt::LeftButton);
+    QCOMPARE(m_dialogs.messages.size(), 3);
+    QVERIFY(m_dialogs.messages.first().contains(QLatin1String("read-only")));
+    QCOMPARE(storedRows(m_path).size(), 3);
+    QCOMPARE(storedRows(m_path)[0].home.toString(), QStringLiteral("home0"));
+}
+
+void TestDataEntry::repointStartsAgain()
+{
+    clickArrows(QStringLiteral("l"));
+    const QString other = m_dir->filePath(QStringLiteral("SpanishDict.mdb"));
+    makeDictionary(other, 5);
+    m_window->pointAt(other, 1);
+    QCOMPARE(m_window->dbDataBar->caption(), QStringLiteral("Record: 1"));
+    QCOMPARE(m_window->txtHomeWord->text(), QStringLiteral("home0"));
+    clickArrows(QStringLiteral("n"));
+    QCOMPARE(m_window->dbDataBar->caption(), QStringLiteral("Record: 2 / 5"));
+}
+
+QTEST_MAIN(TestDataEntry)
+#include "tst_dataentry.moc"
