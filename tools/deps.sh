@@ -5,8 +5,8 @@ pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev qt6-svg-d
 for need in "$@"; do
   case "$need" in
     test) pkgs+=(pulseaudio pulseaudio-utils sox) ;;
-    run)  pkgs+=(espeak-ng sox) ;;
-    bench) pkgs+=(libbenchmark-dev xvfb xdotool) ;;
+    run)  pkgs+=(espeak-ng sox fonts-roboto-slab fonts-liberation2) ;;
+    bench) pkgs+=(libbenchmark-dev xvfb xdotool espeak-ng sox fonts-roboto-slab fonts-liberation2) ;;
   esac
 done
 missing=()
