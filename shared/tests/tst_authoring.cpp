@@ -12,11 +12,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
+#include <cstdio>
 #include <memory>
 #include <sqlite3.h>
 
@@ -70,6 +72,10 @@ public:
     {
         log << QStringLiteral("attach ") + path;
         dataFileAtAttach = authoring.dataWindow() ? authoring.dataWindow()->dbData->databaseName() : QString();
+        if (qEnvironmentVariableIsSet("TARROW_AUTH_CHILD")) {
+            std::printf("data %s\nattach %s\n", qPrintable(dataFileAtAttach), qPrintable(path));
+            std::fflush(stdout);
+        }
     }
 };
 
@@ -173,6 +179,8 @@ private slots:
     void stateKeptAcrossVisits();
     void closeBoxGivesFreshWindow();
     void sideOptionsWithoutChooseSide();
+    void nameWithoutMdbEndsProgram();
+    void nameWithoutMdbChild();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -615,6 +623,53 @@ void TestAuthoring::sideOptionsWithoutChooseSide()
         QCOMPARE(w.size(), QSize(twips(6720), twips(2880)));
     });
     QVERIFY(game.log.filter(QStringLiteral("side")).isEmpty());
+}
+
+// The program ends at once, so this runs in a child copy of this test.
+void TestAuthoring::nameWithoutMdbEndsProgram()
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TARROW_AUTH_CHILD"), m_dir->path());
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("nameWithoutMdbChild")});
+    QVERIFY(child.waitForFinished(60000));
+    const QString out = QString::fromUtf8(child.readAllStandardOutput());
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    // Every control was pointed at the file before the name was refused; nothing ran after.
+    const QString path = m_dir->path() + QStringLiteral("/Upper.MDB");
+    QVERIFY2(out.contains(QStringLiteral("data ") + path + QStringLiteral("\nattach ") + path +
+                          QStringLiteral("\nmessage HANGMAN|Not a valid database\n")),
+             qPrintable(out));
+    QVERIFY2(!out.contains(QLatin1String("after")), qPrintable(out));
+}
+
+void TestAuthoring::nameWithoutMdbChild()
+{
+    const QString folder = qEnvironmentVariable("TARROW_AUTH_CHILD");
+    if (folder.isEmpty())
+        QSKIP("runs as the child of nameWithoutMdbEndsProgram");
+    QVERIFY(QDir::setCurrent(folder));
+    makeDictionary(QStringLiteral("Upper.MDB"), 1);
+    class PrintingDialogs : public ScriptedDialogs {
+    public:
+        QMessageBox::StandardButton message(QWidget *, const QString &text, const QString &title,
+                                            QMessageBox::StandardButtons, QMessageBox::Icon) override
+        {
+            std::printf("message %s|%s\n", qPrintable(title), qPrintable(text));
+            std::fflush(stdout);
+            return QMessageBox::Ok;
+        }
+    } printing;
+    printing.replies << QStringLiteral("quill");
+    setDialogs(&printing);
+    FakeGame game;
+    visit(game, [&](frmAuth &w) {
+        clickItem(w.fileDict, QStringLiteral("Upper.MDB"));
+        std::printf("after\n");
+    });
+    std::printf("after gate\n");
 }
 
 QTEST_MAIN(TestAuthoring)
