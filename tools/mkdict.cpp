@@ -9,6 +9,7 @@
 // appear under their names only once all of them are complete.
 #include "datacontrol.h"
 #include "dictionary.h"
+#include "sound.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -157,14 +158,12 @@ std::vector<WordRow> readWords(const QString &path, const QStringList &categorie
 // Null for an empty text, so an empty word reads as missing, not as "".
 QVariant textValue(const QString &text) { return text.isEmpty() ? QVariant() : QVariant(text); }
 
-// The word sound file rule: folder/<first letter lower-cased>/<id>, or
-// folder/special/<id> when that letter lies outside a to z.
+// The recording of a word, relative to the CD directory, by the games' own rule.
 QString recordingPath(const QString &folder, const QString &word, qint64 id)
 {
-    const QChar first = word.isEmpty() ? QChar() : word.at(0).toLower();
-    const QString letterFolder =
-        (first >= QLatin1Char('a') && first <= QLatin1Char('z')) ? QString(first) : QStringLiteral("special");
-    return folder + QLatin1Char('/') + letterFolder + QLatin1Char('/') + QString::number(id);
+    const bool home = folder == QLatin1String("home");
+    return tarrow::wordSoundPath(QString(), home ? QStringLiteral("home") : QStringLiteral("target"),
+                                 home ? QString() : folder, word, QString::number(id));
 }
 
 class Manifest {
