@@ -479,6 +479,20 @@ void DataControl::setField(const QString &field, const QVariant &value)
     m_pending->changed[std::size_t(column)] = true;
 }
 
+sqlite3_stmt *DataControl::prepareCached(const QByteArray &sql)
+{
+    if (sqlite3_stmt *stmt = m_cache->take(sql))
+        return stmt;
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v3(m_db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr)
+        != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_finalize(stmt);
+        throw DataError(fail(message));
+    }
+    return stmt;
+}
+
 void DataControl::executeSimple(const char *sql)
 {
     char *error = nullptr;
@@ -492,15 +506,10 @@ void DataControl::executeSimple(const char *sql)
 void DataControl::appendRowFromDatabase(std::int64_t rowid, int atRow)
 {
     const QByteArray sql = "SELECT rowid, * FROM " + quoteIdentifier(m_tableName) + " WHERE rowid = ?";
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
-        sqlite3_finalize(stmt);
-        throw DataError(fail(message));
-    }
+    sqlite3_stmt *stmt = prepareCached(sql);
     sqlite3_bind_int64(stmt, 1, rowid);
     if (sqlite3_step(stmt) != SQLITE_ROW || sqlite3_column_count(stmt) != m_columns.size() + 1) {
-        sqlite3_finalize(stmt);
+        m_cache->give(sql, stmt);
         throw DataError(fail(QStringLiteral("the stored record cannot be read back")));
     }
     std::vector<Cell> cells;
@@ -514,7 +523,7 @@ void DataControl::appendRowFromDatabase(std::int64_t rowid, int atRow)
         cells.push_back({std::uint32_t(m_text.size()), std::uint32_t(length)});
         m_text.append(text, std::size_t(length));
     }
-    sqlite3_finalize(stmt);
+    m_cache->give(sql, stmt);
     const std::size_t width = std::size_t(m_columns.size());
     if (atRow < m_rows) {
         std::copy(cells.begin(), cells.end(), m_cells.begin() + std::ptrdiff_t(std::size_t(atRow) * width));
@@ -570,19 +579,14 @@ void DataControl::update()
         sql = "UPDATE " + quoteIdentifier(m_tableName) + " SET " + sets + " WHERE rowid = ?";
     }
 
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
-        sqlite3_finalize(stmt);
-        throw DataError(fail(message));
-    }
+    sqlite3_stmt *stmt = prepareCached(sql);
     int index = 1;
     for (int c : columns)
         bindValue(stmt, index++, m_pending->values[std::size_t(c)]);
     if (!m_pending->isNew)
         sqlite3_bind_int64(stmt, index, m_rowids[std::size_t(m_position)]);
     const int rc = sqlite3_step(stmt);
-    sqlite3_finalize(stmt);
+    m_cache->give(sql, stmt);
     if (rc != SQLITE_DONE) {
         // The pending record stays, so nothing typed is lost; the caller may retry.
         throw DataError(fail(QStringLiteral("the record could not be stored: ") + QString::fromUtf8(sqlite3_errmsg(m_db))));

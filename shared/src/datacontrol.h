@@ -17,6 +17,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace tarrow {
 
@@ -140,6 +141,8 @@ private:
     void appendRowFromDatabase(std::int64_t rowid, int atRow);
     void rowChanged();
     void executeSimple(const char *sql);
+    // A statement of the cache, or a new one; hand it back with m_cache->give.
+    sqlite3_stmt *prepareCached(const QByteArray &sql);
 
     QString m_databaseName;
     QString m_recordSource;
