@@ -9,6 +9,9 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("hangman"));
+    // The game window hides while the authoring window shows: closing that
+    // one must not end the program. The game window's own close box ends it.
+    QApplication::setQuitOnLastWindowClosed(false);
     hangman::frmHangman window;
     try {
         window.StartHangman();

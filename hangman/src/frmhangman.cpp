@@ -4,6 +4,7 @@
 #include "datacontrol.h"
 #include "frame.h"
 #include "lettergrid.h"
+#include "password.h"
 #include "settings.h"
 #include "sound.h"
 #include "splash.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QImage>
 #include <QPixmap>
+#include <QRadioButton>
 
 #include <future>
 
@@ -97,7 +99,8 @@ ClickableImage *makeImage(QWidget *parent, const QString &name, const QRect &geo
 
 } // namespace
 
-frmHangman::frmHangman(QWidget *parent) : QWidget(parent)
+frmHangman::frmHangman(QWidget *parent)
+    : QWidget(parent), m_authoring(*this, *this, tarrow::authoringConfig(tarrow::GameKind::Hangman))
 {
     setObjectName(QStringLiteral("frmHangman"));
     setWindowTitle(QStringLiteral("Hangman"));
@@ -241,7 +244,13 @@ void frmHangman::ReadSettings()
                              {QStringLiteral("Hanged label"), [this](const QString &v) { lblHang->setText(v); }},
                              {QStringLiteral("Reprieved label"), [this](const QString &v) { lblScore->setText(v); }},
                              {QStringLiteral("Password label"), [this](const QString &v) { m_passwordPrompt = v; }},
-                             {QStringLiteral("Author name"), [this](const QString &v) { m_authoringTitle = v; }},
+                             {QStringLiteral("Author name"),
+                              [this](const QString &v) {
+                                  m_authoringTitle = v;
+                                  m_authoring.texts().caption = v;
+                              }},
+                             {QString::fromLatin1(tarrow::kPasswordHashKey),
+                              [this](const QString &v) { m_authoring.setPasswordHash(v); }},
                          });
 }
 
@@ -341,9 +350,7 @@ void frmHangman::NewWord()
         if (level != wordListLevel || !m_listBuilt)
             buildCandidateList();
         if (m_drawableRows.empty()) {
-            grLetters->setEnabled(false);
-            Picture1[0]->setVisible(false);
-            lblword->clear();
+            stopPlay();
             showError(QStringLiteral("The dictionary has no word of 3 to %1 letters to play.").arg(level + 4));
             return;
         }
@@ -351,9 +358,7 @@ void frmHangman::NewWord()
         dbLetters->moveFirst();
         dbLetters->move(m_drawableRows[k]);
     } catch (const tarrow::DataError &error) {
-        grLetters->setEnabled(false);
-        Picture1[0]->setVisible(false);
-        lblword->clear();
+        stopPlay();
         m_drawableRows.clear();
         m_listBuilt = false;
         showError(error.message());
@@ -365,6 +370,17 @@ void frmHangman::NewWord()
     lblword->setText(QString(word.size(), QLatin1Char('?')));
     m_wordInPlay = true;
     m_hasWord = true;
+}
+
+// No word can be played: the board takes no letters and the word row is empty.
+void frmHangman::stopPlay()
+{
+    m_wordInPlay = false;
+    m_hasWord = false;
+    grLetters->setEnabled(false);
+    for (QLabel *picture : Picture1)
+        picture->setVisible(false);
+    lblword->clear();
 }
 
 // The gallows pictures are read when first shown, which keeps them out of the start-up.
@@ -444,9 +460,84 @@ void frmHangman::playWordRecording(const QString &word)
         playsound(tarrow::wordSoundPath(word, id));
 }
 
-void frmHangman::EnterAuthoring()
+void frmHangman::EnterAuthoring() { m_authoring.EnterAuthoring(); }
+
+QString frmHangman::dictionaryFile() const { return dbLetters->databaseName(); }
+
+void frmHangman::ChooseSide(int index)
 {
-    // The authoring window is not part of this program yet.
+    bool home = index == 0;
+    if (const tarrow::frmAuth *auth = m_authoring.authWindow())
+        home = auth->optLang[0]->isChecked();
+    QString &side = tarrow::globals().languageSide;
+    side = home ? QStringLiteral("home") : QStringLiteral("target");
+    // The word list goes with the new record source.
+    m_listBuilt = false;
+    m_drawableRows.clear();
+    try {
+        dbWavs->setRecordSource(home ? QStringLiteral("HomeLetters") : QStringLiteral("TargetLetters"));
+        dbWavs->refresh();
+        dbLetters->setRecordSource(startupWordQuery(side));
+        dbLetters->refresh();
+    } catch (const tarrow::DataError &error) {
+        // The return from authoring reads the side again and stops there if it still fails.
+        showError(error.message());
+    }
+}
+
+void frmHangman::AttachGameDictionary(const QString &path)
+{
+    const QString before = dbLetters->databaseName();
+    const QString side = tarrow::globals().languageSide;
+    m_listBuilt = false;
+    m_drawableRows.clear();
+    try {
+        dbWavs->setDatabaseName(path);
+        dbWavs->setRecordsetType(1);
+        dbWavs->setRecordSource(side + QLatin1String("Letters"));
+        dbWavs->refresh();
+        dbLetters->setDatabaseName(path);
+        dbLetters->setRecordsetType(1);
+        dbLetters->setRecordSource(startupWordQuery(QStringLiteral("home")));
+        dbLetters->refresh();
+    } catch (const tarrow::DataError &) {
+        // Both controls stay on the file they had; the caller reports the fault.
+        for (tarrow::DataControl *control : {dbWavs, dbLetters}) {
+            control->setDatabaseName(before);
+            control->setRecordsetType(1);
+        }
+        dbWavs->setRecordSource(side + QLatin1String("Letters"));
+        dbLetters->setRecordSource(startupWordQuery(side));
+        try {
+            dbWavs->refresh();
+            dbLetters->refresh();
+        } catch (const tarrow::DataError &) {
+            // The next read reports it.
+        }
+        throw;
+    }
+}
+
+void frmHangman::ReturnFromAuthoring()
+{
+    // A level other than the list's makes the next word build a new list.
+    level = wordListLevel == 1 ? 2 : 1;
+}
+
+void frmHangman::ResumeAfterAuthoring()
+{
+    // The markers show the level the next word is drawn at.
+    updatelev();
+    try {
+        // Also drops the old candidate list, so that a close by the close box
+        // (no Return) still draws from the file and side in force.
+        LoadLetters();
+    } catch (const tarrow::DataError &error) {
+        stopPlay();
+        showError(error.message());
+        return;
+    }
+    NewWord();
 }
 
 void frmHangman::ExitGame() { tarrow::ExitGame(); }

@@ -1,6 +1,8 @@
 #pragma once
 // The hangman game window: the hidden word, the letter board, the gallows,
 // the counters and the level markers.
+#include "authoring.h"
+#include "dataentry.h" // authoring.h holds a QPointer to frmData
 #include "hangmanrules.h"
 
 #include <QWidget>
@@ -30,7 +32,7 @@ extern int wordListLevel;
 // The title of message boxes.
 inline constexpr const char *kProgramTitle = "HANGMAN";
 
-class frmHangman : public QWidget {
+class frmHangman : public QWidget, public tarrow::AuthoringGame {
     Q_OBJECT
 public:
     explicit frmHangman(QWidget *parent = nullptr);
@@ -54,8 +56,17 @@ public:
     const Alphabet &alphabet() const { return m_alphabet; }
     // The word in play as the game judges it ("" before the first word).
     QString wordInPlay() const;
-    QString passwordPrompt() const { return m_passwordPrompt; }
-    QString authoringTitle() const { return m_authoringTitle; }
+    QString passwordPrompt() const override { return m_passwordPrompt; }
+    QString authoringTitle() const override { return m_authoringTitle; }
+    // The file both game data controls read.
+    QString dictionaryFile() const;
+    tarrow::Authoring &authoring() { return m_authoring; }
+
+    // The game's steps of the authoring window.
+    void ChooseSide(int index) override;
+    void AttachGameDictionary(const QString &path) override;
+    void ReturnFromAuthoring() override;
+    void ResumeAfterAuthoring() override;
 
 public slots:
     void NewWord();
@@ -77,6 +88,7 @@ private:
     void buildCandidateList();
     void showError(const QString &text);
     void showGallows(int k);
+    void stopPlay();
 
     // Visible controls.
     QLabel *lblTitle;
@@ -121,6 +133,9 @@ private:
     bool m_wordInPlay = false;
     QString m_passwordPrompt;
     QString m_authoringTitle;
+
+    // Last, so that the authoring windows go before the controls they use.
+    tarrow::Authoring m_authoring;
 };
 
 } // namespace hangman
