@@ -36,8 +36,15 @@ public:
         messages << title + QLatin1String(": ") + text;
         return QMessageBox::Ok;
     }
-    QString input(QWidget *, const QString &, const QString &) override { return QString(); }
+    // Input boxes take the replies in order, then "" (Cancel).
+    QString input(QWidget *, const QString &prompt, const QString &title) override
+    {
+        inputs << prompt + QLatin1String(" | ") + title;
+        return replies.isEmpty() ? QString() : replies.takeFirst();
+    }
     QStringList messages;
+    QStringList replies;
+    QStringList inputs;
 };
 
 struct Word {
@@ -88,10 +95,11 @@ public:
     // The next values of the random source (0 once used up).
     void draws(std::initializer_list<double> values) { m_draws.insert(m_draws.end(), values); }
 
-    void sql(const QString &statement, const QStringList &values = {})
+    void sql(const QString &statement, const QStringList &values = {}) { sqlAt(dictionaryPath(), statement, values); }
+    static void sqlAt(const QString &path, const QString &statement, const QStringList &values = {})
     {
         sqlite3 *db = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(dictionaryPath()).constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
         tarrow::installUnicodeNocase(db);
         sqlite3_stmt *st = nullptr;
         QCOMPARE(sqlite3_prepare_v2(db, statement.toUtf8().constData(), -1, &st, nullptr), SQLITE_OK);
@@ -110,22 +118,31 @@ public:
     // and words; sizes are the stored lengths of each side's word.
     void makeDictionary(const QStringList &letters, const QList<Word> &words)
     {
-        tarrow::createDictionaryFile(dictionaryPath());
-        for (int i = 0; i < letters.size(); ++i) {
-            sql(QStringLiteral("insert into HomeLetters (ID, Word) values (%1, ?)").arg(i + 1), {letters[i]});
-            sql(QStringLiteral("insert into TargetLetters (ID, Word) values (%1, ?)").arg(i + 1), {letters[i]});
-        }
-        for (const Word &w : words)
-            addWord(w);
+        makeDictionaryAt(dictionaryPath(), letters, letters, words);
     }
-    void addWord(const Word &w)
+    // A dictionary file of its own (in the current folder when path is a bare name).
+    static void makeDictionaryAt(const QString &path, const QStringList &homeLetters, const QStringList &targetLetters,
+                                 const QList<Word> &words)
+    {
+        tarrow::createDictionaryFile(path);
+        for (int i = 0; i < homeLetters.size(); ++i)
+            sqlAt(path, QStringLiteral("insert into HomeLetters (ID, Word) values (%1, ?)").arg(i + 1), {homeLetters[i]});
+        for (int i = 0; i < targetLetters.size(); ++i)
+            sqlAt(path, QStringLiteral("insert into TargetLetters (ID, Word) values (%1, ?)").arg(i + 1),
+                  {targetLetters[i]});
+        for (const Word &w : words)
+            addWordAt(path, w);
+    }
+    void addWord(const Word &w) { addWordAt(dictionaryPath(), w); }
+    static void addWordAt(const QString &path, const Word &w)
     {
         const QString target = w.target.isEmpty() ? w.home : w.target;
-        sql(QStringLiteral("insert into Words (HomeWord, HomeSize, TargetWord, TargetSize, Category) "
-                           "values (?, %1, ?, %2, 'Noun')")
-                .arg(w.home.size())
-                .arg(target.size()),
-            {w.home, target});
+        sqlAt(path,
+              QStringLiteral("insert into Words (HomeWord, HomeSize, TargetWord, TargetSize, Category) "
+                             "values (?, %1, ?, %2, 'Noun')")
+                  .arg(w.home.size())
+                  .arg(target.size()),
+              {w.home, target});
     }
     static QStringList latinLetters()
     {
