@@ -2,7 +2,6 @@
 // The hangman game window: the hidden word, the letter board, the gallows,
 // the counters and the level markers.
 #include "authoring.h"
-#include "dataentry.h" // authoring.h holds a QPointer to frmData
 #include "hangmanrules.h"
 
 #include <QWidget>

@@ -37,7 +37,7 @@ public:
         return QMessageBox::Ok;
     }
     // Input boxes take the replies in order, then "" (Cancel).
-    QString input(QWidget *, const QString &prompt, const QString &title) override
+    QString input(QWidget *, const QString &prompt, const QString &title, bool) override
     {
         inputs << prompt + QLatin1String(" | ") + title;
         return replies.isEmpty() ? QString() : replies.takeFirst();

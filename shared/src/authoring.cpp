@@ -20,7 +20,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStorageInfo>
-#include <typeinfo>
 
 namespace tarrow {
 
@@ -374,22 +373,6 @@ void frmAuth::closeEvent(QCloseEvent *event)
 
 // ----------------------------------------------------------------- Authoring
 
-namespace {
-
-// The plain input box would show the password as it is typed: the real box
-// masks it. Boxes answered by a test go through the test's own input().
-QString askPassword(QWidget *parent, const QString &prompt, const QString &title)
-{
-    Dialogs &boxes = dialogs();
-    if (typeid(boxes) != typeid(Dialogs))
-        return boxes.input(parent, prompt, title);
-    bool ok = false;
-    const QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Password, QString(), &ok);
-    return ok ? text : QString();
-}
-
-} // namespace
-
 Authoring::Authoring(QWidget &mainWindow, AuthoringGame &game, AuthoringConfig config)
     : m_main(mainWindow), m_game(game), m_config(std::move(config))
 {
@@ -405,7 +388,7 @@ void Authoring::EnterAuthoring()
 {
     if (m_inGate)
         return;
-    const QString reply = askPassword(&m_main, m_game.passwordPrompt(), m_game.authoringTitle());
+    const QString reply = dialogs().input(&m_main, m_game.passwordPrompt(), m_game.authoringTitle(), true);
     if (reply.isEmpty() || !passwordMatches(reply.toLower(), m_passwordHash))
         return;
 

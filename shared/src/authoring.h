@@ -15,6 +15,8 @@
 #include <array>
 #include <map>
 
+#include "dataentry.h"
+
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -22,7 +24,6 @@ class QRadioButton;
 
 namespace tarrow {
 
-class frmData;
 
 // What differs from game to game. Positions in twips.
 struct AuthoringConfig {

@@ -41,10 +41,11 @@ QMessageBox::StandardButton Dialogs::message(QWidget *parent, const QString &tex
     return QMessageBox::StandardButton(box.exec());
 }
 
-QString Dialogs::input(QWidget *parent, const QString &prompt, const QString &title)
+QString Dialogs::input(QWidget *parent, const QString &prompt, const QString &title, bool secret)
 {
     bool ok = false;
-    const QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, QString(), &ok);
+    const QString text = QInputDialog::getText(parent, title, prompt, secret ? QLineEdit::Password : QLineEdit::Normal,
+                                               QString(), &ok);
     return ok ? text : QString();
 }
 

@@ -45,8 +45,8 @@ public:
     virtual QMessageBox::StandardButton message(QWidget *parent, const QString &text, const QString &title,
                                                 QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                                 QMessageBox::Icon icon = QMessageBox::NoIcon);
-    // The typed text, or "" when cancelled.
-    virtual QString input(QWidget *parent, const QString &prompt, const QString &title);
+    // The typed text, or "" when cancelled. A secret reply is masked as it is typed.
+    virtual QString input(QWidget *parent, const QString &prompt, const QString &title, bool secret = false);
 };
 Dialogs &dialogs();
 // Not owned; nullptr restores the real boxes.

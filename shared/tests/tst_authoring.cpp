@@ -32,7 +32,7 @@ public:
     QStringList replies;
     QStringList inputs;   // prompt | title
     QStringList messages; // title | text
-    QString input(QWidget *, const QString &prompt, const QString &title) override
+    QString input(QWidget *, const QString &prompt, const QString &title, bool) override
     {
         inputs << prompt + QLatin1Char('|') + title;
         return replies.isEmpty() ? QString() : replies.takeFirst();

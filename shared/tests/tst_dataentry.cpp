@@ -27,7 +27,7 @@ public:
         messages << text;
         return QMessageBox::Ok;
     }
-    QString input(QWidget *, const QString &, const QString &) override { return QString(); }
+    QString input(QWidget *, const QString &, const QString &, bool) override { return QString(); }
 };
 
 // Words home0..home(n-1), target cible0.., categories Nature and Food.
