@@ -4,7 +4,7 @@ set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev qt6-svg-dev libgl-dev libsqlite3-dev fonts-dejavu-core)
 for need in "$@"; do
   case "$need" in
-    test) pkgs+=(pulseaudio pulseaudio-utils sox) ;;
+    test) pkgs+=(pulseaudio pulseaudio-utils sox qt6-base-private-dev) ;;
     run)  pkgs+=(espeak-ng sox fonts-roboto-slab fonts-liberation2) ;;
     bench) pkgs+=(libbenchmark-dev xvfb xdotool espeak-ng sox fonts-roboto-slab fonts-liberation2) ;;
   esac

@@ -115,10 +115,11 @@ public:
             wave.samples.append(tail, '\0');
 
         m_playing = true;
-        m_buffer = std::make_unique<QBuffer>();
+        m_sink = new QAudioSink(device, wave.format);
+        // The buffer goes with the sink.
+        m_buffer = new QBuffer(m_sink);
         m_buffer->setData(wave.samples);
         m_buffer->open(QIODevice::ReadOnly);
-        m_sink = std::make_unique<QAudioSink>(device, wave.format);
 
         // Clicks and keys wait in the queue while the window still repaints.
         QEventLoop loop;
@@ -128,7 +129,7 @@ public:
             if (drained && clock.elapsed() >= soundMs + kTailMs / 2)
                 loop.quit();
         };
-        QObject::connect(m_sink.get(), &QAudioSink::stateChanged, &loop, [&](QAudio::State state) {
+        QObject::connect(m_sink, &QAudioSink::stateChanged, &loop, [&](QAudio::State state) {
             if (state == QAudio::StoppedState || (state == QAudio::IdleState && m_buffer->atEnd())) {
                 drained = true;
                 if (state == QAudio::StoppedState)
@@ -145,7 +146,7 @@ public:
         guard.start(int(qMin<qint64>(soundMs + kTailMs + kGuardMs, INT_MAX)));
 
         clock.start();
-        m_sink->start(m_buffer.get());
+        m_sink->start(m_buffer);
         if (m_sink->error() == QAudio::NoError && m_sink->state() != QAudio::StoppedState)
             loop.exec(QEventLoop::ExcludeUserInputEvents);
         close();
@@ -155,17 +156,22 @@ public:
     {
         if (m_sink) {
             m_sink->stop();
-            m_sink.reset();
+            // Destroying a sink handles pending events, clicks and keys among
+            // them: that must not happen inside playsound, so the sink goes
+            // once control is back in the event loop that called us.
+            m_sink->disconnect();
+            m_sink->deleteLater();
+            m_sink = nullptr;
+            m_buffer = nullptr;
         }
-        m_buffer.reset();
         m_playing = false;
     }
 
 private:
     static constexpr int kTailMs = 150;
     static constexpr int kGuardMs = 1000;
-    std::unique_ptr<QAudioSink> m_sink;
-    std::unique_ptr<QBuffer> m_buffer;
+    QAudioSink *m_sink = nullptr;
+    QBuffer *m_buffer = nullptr;
     bool m_playing = false;
 };
 
