@@ -133,6 +133,14 @@ void TestHangmanGame::drawReachesEveryPlayableRow()
     }
     QCOMPARE(seen, (QSet<QString>{QStringLiteral("ant"), QStringLiteral("bee"), QStringLiteral("cow")}));
     QVERIFY(bed.dialogs.messages.isEmpty());
+
+    // The list's very last row, when it is playable.
+    Bed last;
+    last.makeDictionary(Bed::latinLetters(), {{QStringLiteral("x-y")}, {QStringLiteral("ant")}, {QStringLiteral("owl")}});
+    auto &game = last.start();
+    last.draws({0.999999});
+    last.click(QStringLiteral("Image1"));
+    QCOMPARE(game.wordInPlay(), QStringLiteral("owl"));
 }
 
 void TestHangmanGame::noPlayableWord_data()
@@ -368,6 +376,15 @@ void TestHangmanGame::guessRule()
     // A right letter picked twice costs nothing.
     QVERIFY(hangman::applyGuess(QStringLiteral("llama"), row, QStringLiteral("l"), wrong, state));
     QCOMPARE(wrong, 3);
+
+    // A letter of the table written with two characters ("ch", "ll") is found
+    // wherever it stands, rather than being a miss every time.
+    QString chRow = QStringLiteral("?????????");
+    int chWrong = 0;
+    QVERIFY(hangman::applyGuess(QStringLiteral("chocolate"), chRow, QStringLiteral("ch"), chWrong, state));
+    QCOMPARE(chRow, QStringLiteral("ch???????"));
+    QVERIFY(!hangman::applyGuess(QStringLiteral("chocolate"), chRow, QStringLiteral("ll"), chWrong, state));
+    QCOMPARE(chWrong, 1);
 
     QCOMPARE(hangman::drawIndex(5, 0.0), 0);
     QCOMPARE(hangman::drawIndex(5, 0.9999999), 4);

@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -278,6 +279,8 @@ frmAuth::frmAuth(Authoring &authoring, const AuthoringConfig &config, const Auth
     connect(dirDict, &QListWidget::itemActivated, this, &frmAuth::OpenFolder);
     connect(driveDict, &QComboBox::currentIndexChanged, this, &frmAuth::DriveChanged);
     connect(fileDict, &QListWidget::itemClicked, this, &frmAuth::OpenDictionary);
+    // Enter on the highlighted file chooses it as a click does.
+    fileDict->installEventFilter(this);
     connect(cmdReturn, &QPushButton::clicked, this, &frmAuth::Return);
     connect(cmdEdit, &QPushButton::clicked, this, &frmAuth::OpenDataEntry);
     for (int i = 0; i < 2; ++i)
@@ -348,6 +351,18 @@ void frmAuth::OpenDictionary()
     if (!item)
         return;
     m_authoring.OpenDictionary(dirDict->path(), item->text());
+}
+
+bool frmAuth::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == fileDict && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            OpenDictionary();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmAuth::OpenDataEntry() { m_authoring.OpenDataEntry(); }
@@ -422,6 +437,20 @@ void Authoring::OpenDictionary(const QString &folder, const QString &fileName)
 {
     const QString path = joinDictionaryPath(folder, fileName);
     QWidget *parent = m_auth ? static_cast<QWidget *>(m_auth) : &m_main;
+    if (!fileName.endsWith(QLatin1String(".mdb"))) {
+        // Every control is given the name first, as for any choice; whether
+        // the file opens no longer matters, since the program ends here.
+        try {
+            if (!m_data)
+                m_data = new frmData(m_config.programTitle);
+            m_data->pointAt(path, m_config.dataRecordsetType);
+            m_game.AttachGameDictionary(path);
+        } catch (const DataError &) {
+        }
+        dialogs().message(parent, m_config.badNameMessage, m_config.programTitle, QMessageBox::Ok,
+                          QMessageBox::NoIcon);
+        ExitGame();
+    }
     // A file that is no dictionary is refused before any control is touched.
     const QString problem = dictionaryFileProblem(path);
     if (!problem.isEmpty()) {
@@ -429,19 +458,29 @@ void Authoring::OpenDictionary(const QString &folder, const QString &fileName)
                           m_config.programTitle, QMessageBox::Ok, QMessageBox::Warning);
         return;
     }
+    // The file may still fail to open for writing, or change under us: then
+    // the data-entry window goes back to the file it had.
+    const bool hadDataWindow = m_data;
+    const QString oldPath = hadDataWindow ? m_data->dbData->databaseName() : QString();
+    const int oldKind = hadDataWindow ? m_data->dbData->recordsetType() : 0;
     try {
         if (!m_data)
             m_data = new frmData(m_config.programTitle);
         m_data->pointAt(path, m_config.dataRecordsetType);
         m_game.AttachGameDictionary(path);
     } catch (const DataError &error) {
+        if (!hadDataWindow) {
+            delete m_data;
+            m_data = nullptr;
+        } else {
+            try {
+                m_data->pointAt(oldPath, oldKind);
+            } catch (const DataError &) {
+                // Its controls still name the old file; they open it when next refreshed.
+            }
+        }
         dialogs().message(parent, error.message(), m_config.programTitle, QMessageBox::Ok, QMessageBox::Warning);
         return;
-    }
-    if (!fileName.endsWith(QLatin1String(".mdb"))) {
-        dialogs().message(parent, m_config.badNameMessage, m_config.programTitle, QMessageBox::Ok,
-                          QMessageBox::NoIcon);
-        ExitGame();
     }
     const QString code = languageCodeForDictionary(fileName);
     if (!code.isEmpty())

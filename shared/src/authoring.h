@@ -67,7 +67,8 @@ public:
     virtual void ChooseSide(int index) { Q_UNUSED(index); }
     // Return was clicked; the window is hidden right after.
     virtual void ReturnFromAuthoring() = 0;
-    // A checked dictionary file was chosen: point the game's data controls at it.
+    // A checked dictionary file was chosen: point the game's data controls at
+    // it. On a DataError the game leaves its controls on the file they had.
     virtual void AttachGameDictionary(const QString &path) = 0;
 };
 
@@ -137,6 +138,7 @@ public slots:
 protected:
     void hideEvent(QHideEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void OpenFolder(QListWidgetItem *item);

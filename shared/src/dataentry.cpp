@@ -71,6 +71,7 @@ void RecordNavigator::setCaption(const QString &caption) { m_caption->setText(ca
 
 void RecordNavigator::moveTo(int action)
 {
+    emit aboutToMove();
     try {
         // An empty record set has nowhere to go; the move is still reported.
         if (m_control.recordCount() == 0) {
@@ -167,6 +168,7 @@ frmData::frmData(const QString &programTitle, QWidget *parent) : QWidget(parent,
 
     connect(dbData, &DataControl::validate, this, &frmData::TrackRecordPosition);
     connect(dbData, &DataControl::currentRowChanged, this, &frmData::showRecord);
+    connect(dbDataBar, &RecordNavigator::aboutToMove, this, &frmData::storeEdits);
     connect(dbDataBar, &RecordNavigator::failed, this, &frmData::showError);
     connect(cmdAdd, &QPushButton::clicked, this, &frmData::AddWordRecord);
     connect(cmdUpdate, &QPushButton::clicked, this, &frmData::UpdateWordRecord);
@@ -228,6 +230,23 @@ void frmData::showRecord()
     txtTargetType->setText(dbData->text(QStringLiteral("TargetType")));
     txtTargetDesc->setPlainText(dbData->text(QStringLiteral("TargetDesc")));
     DBCombo1->setCurrentText(dbData->text(QStringLiteral("Category")));
+}
+
+void frmData::storeEdits()
+{
+    if (!m_opened)
+        return;
+    // As a bound data control does, a move saves what was typed: nothing a
+    // teacher typed is lost by clicking an arrow.
+    const bool edited = txtHomeWord->text() != dbData->text(QStringLiteral("HomeWord"))
+                        || txtWordType->text() != dbData->text(QStringLiteral("HomeType"))
+                        || txtHomeDesc->toPlainText() != dbData->text(QStringLiteral("HomeDesc"))
+                        || txtTargetWord->text() != dbData->text(QStringLiteral("TargetWord"))
+                        || txtTargetType->text() != dbData->text(QStringLiteral("TargetType"))
+                        || txtTargetDesc->toPlainText() != dbData->text(QStringLiteral("TargetDesc"))
+                        || DBCombo1->currentText() != dbData->text(QStringLiteral("Category"));
+    if (dbData->isAddingNew() || edited)
+        UpdateWordRecord();
 }
 
 void frmData::fillCategories()

@@ -30,6 +30,8 @@ public:
     QToolButton *last;
 
 signals:
+    // Before every move: the window stores what was typed into the record.
+    void aboutToMove();
     // A move the data control refused.
     void failed(const QString &message);
 
@@ -93,6 +95,8 @@ protected:
 
 private:
     void showRecord();
+    // Stores typed edits and a pending new record before the record on show changes.
+    void storeEdits();
     void fillCategories();
     void writeCaption();
     // Puts the counter on the record on show, after a step that moved it itself.

@@ -88,7 +88,7 @@ private slots:
     void emptyTable();
     void updateStoresSizes();
     void addNewRecord();
-    void editsNotStoredWithoutUpdate();
+    void editsStoredOnMove();
     void deleteRecord_data();
     void deleteRecord();
     void deleteLastRemaining();
@@ -257,12 +257,23 @@ void TestDataEntry::addNewRecord()
     QCOMPARE(m_window->txtHomeWord->text(), QStringLiteral("apple"));
 }
 
-void TestDataEntry::editsNotStoredWithoutUpdate()
+void TestDataEntry::editsStoredOnMove()
 {
+    // A word typed into the record on show is kept when an arrow is clicked.
     QTest::keyClicks(m_window->txtHomeWord, QStringLiteral("xyz"));
     clickArrows(QStringLiteral("np"));
-    QCOMPARE(m_window->txtHomeWord->text(), QStringLiteral("home0"));
-    QCOMPARE(storedRows(m_path)[0].home.toString(), QStringLiteral("home0"));
+    QCOMPARE(m_window->txtHomeWord->text(), QStringLiteral("home0xyz"));
+    QCOMPARE(storedRows(m_path)[0].home.toString(), QStringLiteral("home0xyz"));
+    QCOMPARE(storedRows(m_path)[0].homeSize.toInt(), 8);
+
+    // So is a new record begun with Add New.
+    QTest::mouseClick(m_window->cmdAdd, Qt::LeftButton);
+    QTest::keyClicks(m_window->txtHomeWord, QStringLiteral("owl"));
+    clickArrows(QStringLiteral("f"));
+    QCOMPARE(storedRows(m_path).size(), 4);
+    QCOMPARE(storedRows(m_path).last().home.toString(), QStringLiteral("owl"));
+    QCOMPARE(m_window->txtHomeWord->text(), QStringLiteral("home0xyz"));
+    QCOMPARE(m_dialogs.messages.size(), 0);
 }
 
 void TestDataEntry::deleteRecord_data()
