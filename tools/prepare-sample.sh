@@ -20,18 +20,32 @@ stamps="$sample/.stamps"
 mkdir -p "$stamps"
 script="$repo/tools/prepare-sample.sh"
 
-# 1. The dictionaries and the list of recordings. mkdict also makes a new,
-#    empty User.mdb, so it runs only when the tool or its sources changed:
-#    the words a player added are kept otherwise.
+# 1. The dictionaries and the list of recordings, made again only when the
+#    word lists change (or the format below, by its number). A player's
+#    User.mdb is never replaced, and a dictionary changed since it was made
+#    (a teacher's own words) is kept beside the new one as a .bak file.
+format=2
 mkdict="$bin_dir/mkdict"
 if [ -x "$mkdict" ]; then
-  want="$( (sha256sum "$mkdict"; find "$repo/data" -maxdepth 1 -type f ! -name '*.ini' -print0 | sort -z \
-            | xargs -0 sha256sum) | sha256sum | cut -d' ' -f1)"
+  want="$( (echo "format $format"; find "$repo/data" -maxdepth 1 -type f ! -name '*.ini' -print0 | sort -z \
+            | xargs -0 sha256sum | sed "s|$repo/||") | sha256sum | cut -d' ' -f1)"
   have="$(cat "$stamps/mkdict" 2>/dev/null || true)"
   if [ "$want" != "$have" ] || [ ! -f "$sample/recordings.tsv" ]; then
     echo "prepare-sample: building the sample dictionaries"
-    rm -f "$stamps/mkdict"
-    "$mkdict" "$repo/data" "$sample"
+    fresh="$(mktemp -d "$sample/.mkdict.XXXXXX")"
+    "$mkdict" "$repo/data" "$fresh"
+    for dict in French.mdb SpanishDict.mdb; do
+      if [ -f "$sample/$dict" ] && ! (cd "$sample" && sha256sum --status -c "$stamps/$dict.sum" 2>/dev/null); then
+        keep="$sample/$dict.$(date +%Y%m%d-%H%M%S).bak"
+        mv "$sample/$dict" "$keep"
+        echo "prepare-sample: $dict had changed since it was made; the old one is kept as $keep"
+      fi
+      mv "$fresh/$dict" "$sample/$dict"
+      (cd "$sample" && sha256sum "$dict") >"$stamps/$dict.sum"
+    done
+    [ -f "$sample/User.mdb" ] || mv "$fresh/User.mdb" "$sample/User.mdb"
+    mv "$fresh/recordings.tsv" "$sample/recordings.tsv"
+    rm -rf "$fresh"
     echo "$want" >"$stamps/mkdict"
   fi
 else

@@ -171,7 +171,10 @@ void DataControl::openDatabase()
         throw DataError(fail(QStringLiteral("the file cannot be read")));
 
     // Never create: a missing dictionary must not turn into an empty one.
-    const int flags = m_recordsetType == 2 ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    // Kind 2 opens read-write too (on a write-protected file SQLite falls
+    // back to reading), so that it can finish the roll-back of a writer that
+    // died mid-write; the control itself never writes through it.
+    const int flags = SQLITE_OPEN_READWRITE;
     sqlite3 *db = nullptr;
     const QByteArray native = QFile::encodeName(path);
     if (sqlite3_open_v2(native.constData(), &db, flags, nullptr) != SQLITE_OK) {
@@ -193,6 +196,8 @@ void DataControl::openDatabase()
             throw DataError(fail(QStringLiteral("the file is not a dictionary database")));
         throw DataError(fail(QStringLiteral("the file cannot be read: ") + message));
     }
+    if (m_recordsetType == 2)
+        sqlite3_exec(db, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
     m_db = db;
     m_openedPath = path;
     m_openedType = m_recordsetType;
@@ -591,6 +596,8 @@ void DataControl::update()
         // The pending record stays, so nothing typed is lost; the caller may retry.
         throw DataError(fail(QStringLiteral("the record could not be stored: ") + QString::fromUtf8(sqlite3_errmsg(m_db))));
     }
+    if (!m_pending->isNew && sqlite3_changes(m_db) != 1)
+        throw DataError(fail(QStringLiteral("the record could not be stored: another program has deleted it")));
     if (m_pending->isNew) {
         const std::int64_t rowid = sqlite3_last_insert_rowid(m_db);
         m_pending.reset();

@@ -67,6 +67,9 @@ void createFile(const QString &path, const char *schema)
 
 } // namespace
 
+// Only connections of ours compare this way, so no index may be built over
+// these columns: another SQLite tool, comparing plain NOCASE, would find its
+// order wrong. The dictionaries are small enough to be read through.
 void installUnicodeNocase(sqlite3 *db)
 {
     sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr, unicodeNocase);
@@ -88,13 +91,10 @@ CREATE TABLE Words (
   TargetSize INTEGER,
   Category TEXT COLLATE NOCASE
 );
-CREATE INDEX WordsByHomeWord ON Words(HomeWord);
-CREATE INDEX WordsByTargetWord ON Words(TargetWord);
 CREATE TABLE Categories (Category TEXT COLLATE NOCASE);
 CREATE TABLE HomeLetters (ID INTEGER, Word TEXT COLLATE NOCASE);
 CREATE TABLE TargetLetters (ID INTEGER, Word TEXT COLLATE NOCASE);
 CREATE TABLE "Default" (Word TEXT COLLATE NOCASE, ID INTEGER);
-CREATE INDEX DefaultByWord ON "Default"(Word);
 COMMIT;
 )sql");
 }
@@ -104,7 +104,6 @@ void createUserDictionaryFile(const QString &path)
     createFile(path, R"sql(
 BEGIN;
 CREATE TABLE UserWords (HomeWord TEXT COLLATE NOCASE);
-CREATE INDEX UserWordsByHomeWord ON UserWords(HomeWord);
 COMMIT;
 )sql");
 }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <thread>
@@ -361,9 +362,77 @@ private slots:
         QCOMPARE(QFile::exists(m_dir.filePath(QStringLiteral("Missing.mdb"))), false);
     }
 
+    void editOfARowAnotherProgramDeleted()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("Gone.mdb"));
+        fillDictionary(path, {{QStringLiteral("cat"), QStringLiteral("chat"), QStringLiteral("Animals")}});
+        DataControl data(QStringLiteral("dbData"), path, QStringLiteral("Words"), 1);
+        data.refresh();
+        DataControl other(QStringLiteral("dbOther"), path, QStringLiteral("Words"), 1);
+        other.refresh();
+        other.deleteRecord();
+
+        data.edit();
+        data.setField(QStringLiteral("HomeWord"), QStringLiteral("kitten"));
+        try {
+            data.update();
+            QFAIL("storing a deleted row must fail");
+        } catch (const DataError &e) {
+            QVERIFY2(e.message().contains(QLatin1String("deleted")), qPrintable(e.message()));
+        }
+        // What was typed is still there to store elsewhere.
+        QVERIFY(data.isEditing());
+        QCOMPARE(data.text(QStringLiteral("HomeWord")), QStringLiteral("kitten"));
+    }
+
+    void readOnlyReaderAfterAWriterDied()
+    {
+        // A writer that died mid-write leaves its journal behind; a read-only
+        // control must still open the file, as it was before that write.
+        const QString path = m_dir.filePath(QStringLiteral("Died.mdb"));
+        tarrow::createUserDictionaryFile(path);
+        const QString copy = m_dir.filePath(QStringLiteral("DiedCopy.mdb"));
+        {
+            DataControl user(QStringLiteral("dbUser"), path, QStringLiteral("UserWords"), 1);
+            user.refresh();
+            user.addNew();
+            user.setField(QStringLiteral("HomeWord"), QStringLiteral("kept"));
+            user.update();
+        }
+        {
+            // The other program: a small page cache makes it write into the
+            // file before its transaction ends.
+            sqlite3 *db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+            tarrow::installUnicodeNocase(db);
+            sqlite3_exec(db, "PRAGMA cache_size = 2; BEGIN", nullptr, nullptr, nullptr);
+            for (int i = 0; i < 3000; ++i) {
+                const QByteArray sql = "INSERT INTO UserWords VALUES ('lost word number " + QByteArray::number(i)
+                                       + " with some length to fill the pages')";
+                sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+            }
+            QVERIFY(QFile::exists(path + QStringLiteral("-journal")));
+            QVERIFY(QFile::copy(path, copy));
+            QVERIFY(QFile::copy(path + QStringLiteral("-journal"), copy + QStringLiteral("-journal")));
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        }
+        DataControl reader(QStringLiteral("dbWords"), copy, QStringLiteral("UserWords"), 2);
+        BoundLabel *word = reader.bindLabel(QStringLiteral("HomeWord"));
+        QCOMPARE(readAll(reader, word), QStringList{QStringLiteral("kept")});
+    }
+
+    void writerAndReaderShareOneFile_data()
+    {
+        QTest::addColumn<int>("readerKind");
+        QTest::newRow("read-write reader") << 1;
+        QTest::newRow("read-only reader") << 2;
+    }
+
     void writerAndReaderShareOneFile()
     {
-        const QString path = m_dir.filePath(QStringLiteral("Shared.mdb"));
+        QFETCH(int, readerKind);
+        const QString path = m_dir.filePath(QStringLiteral("Shared%1.mdb").arg(readerKind));
         tarrow::createUserDictionaryFile(path);
         constexpr int kWords = 300;
         std::atomic<bool> done{false};
@@ -385,7 +454,8 @@ private slots:
             done = true;
         });
 
-        DataControl reader(QStringLiteral("dbUser"), path, QStringLiteral("select HomeWord from UserWords where HomeWord = ?"), 1);
+        DataControl reader(QStringLiteral("dbUser"), path, QStringLiteral("select HomeWord from UserWords where HomeWord = ?"),
+                           readerKind);
         BoundLabel *found = reader.bindLabel(QStringLiteral("HomeWord"));
         int reads = 0;
         while (!done || reads < 20) {
