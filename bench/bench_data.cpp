@@ -1,6 +1,9 @@
 // The data control against the raw SQLite C API on a 200,000-word dictionary:
 // (a) one word looked up by a bound parameter, (b) a whole word list read as
-// the games read it. Prints both ratios and the peak memory of (b).
+// the games read it. Prints both ratios and the peak memory of (b). Both
+// sides run the same query and read its whole result, so the ratio is the
+// cost of the layer itself. The word columns carry no index (other SQLite
+// tools must be able to write the files), so a look-up reads the table.
 #include "datacontrol.h"
 #include "dictionary.h"
 
@@ -79,18 +82,26 @@ void BM_LookUpRaw(benchmark::State &state)
     sqlite3 *db = nullptr;
     sqlite3_open_v2(QFile::encodeName(g_path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     tarrow::installUnicodeNocase(db);
+    // Prepared once, as a careful hand-written loop would.
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(db, kLookUp, -1, &stmt, nullptr);
     int i = 0;
     for (auto _ : state) {
-        sqlite3_stmt *stmt = nullptr;
-        sqlite3_prepare_v2(db, kLookUp, -1, &stmt, nullptr);
         const QByteArray word = lookUpWord(i++).toUtf8();
         sqlite3_bind_text(stmt, 1, word.constData(), int(word.size()), SQLITE_TRANSIENT);
+        // The whole result, as a record set holds it; the first row's ID is the answer.
         std::string id;
-        if (sqlite3_step(stmt) == SQLITE_ROW)
-            id = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1));
+        bool first = true;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            if (first)
+                id = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1));
+            first = false;
+        }
         benchmark::DoNotOptimize(id);
-        sqlite3_finalize(stmt);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
     }
+    sqlite3_finalize(stmt);
     sqlite3_close(db);
 }
 
