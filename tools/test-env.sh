@@ -1,11 +1,11 @@
 # Sourced by test.sh before ctest: gives the tests a sound server of their own,
-# a PulseAudio daemon with a null sink in a private folder under build/, and
-# stops it when test.sh exits. Without pulseaudio the tests still run: the
+# a PulseAudio daemon with a null sink in a private temporary folder (short,
+# for its socket's name, and its own for each run), and stops it and removes
+# the folder when test.sh exits. Without pulseaudio the tests still run: the
 # player then finds no audio output and returns at once.
 
-tarrow_pulse_dir="$PWD/build/pulse-test"
+tarrow_pulse_dir="$(mktemp -d "${TMPDIR:-/tmp}/tarrow-pulse.XXXXXX")"
 tarrow_pulse_pid=""
-rm -rf "$tarrow_pulse_dir"
 mkdir -p "$tarrow_pulse_dir/runtime" "$tarrow_pulse_dir/state" "$tarrow_pulse_dir/home"
 chmod 700 "$tarrow_pulse_dir/runtime"
 
@@ -22,6 +22,7 @@ tarrow_stop_pulse() {
     wait "$tarrow_pulse_pid" 2>/dev/null || true
     tarrow_pulse_pid=""
   fi
+  rm -rf "$tarrow_pulse_dir"
 }
 
 if command -v pulseaudio >/dev/null 2>&1; then
@@ -48,7 +49,8 @@ if command -v pulseaudio >/dev/null 2>&1; then
     command -v pactl >/dev/null 2>&1 && pactl set-default-sink tarrow_null >/dev/null 2>&1 || true
     echo "test-env: PulseAudio with a null sink is running (pid $tarrow_pulse_pid)"
   else
-    echo "test-env: PulseAudio did not start (see $tarrow_pulse_dir/daemon.log); sound tests run without audio"
+    echo "test-env: PulseAudio did not start; sound tests run without audio:"
+    tail -n 3 "$tarrow_pulse_dir/daemon.log" 2>/dev/null || true
     tarrow_pulse_pid=""
   fi
 else

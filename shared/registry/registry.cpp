@@ -246,6 +246,9 @@ LONG modify(const std::function<LONG(Store &, bool *dirty)> &change)
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return ERROR_CANTWRITE;
     QLockFile lock(path + QLatin1String(".lock"));
+    // A write takes milliseconds: a lock this old was left by a program that
+    // died, even one whose owner cannot be checked (another host's name).
+    lock.setStaleLockTime(5000);
     if (!lock.tryLock(lockWaitMs))
         return ERROR_CANTWRITE;
     Store store;

@@ -107,6 +107,10 @@ QString cdDirectoryFilePath()
 
 namespace {
 
+constexpr qint64 kMaxLineBytes = 64 * 1024;
+// Far more than any settings file holds; a larger one is not a settings file.
+constexpr qint64 kMaxSettingsBytes = 1024 * 1024;
+
 // The first line without its line end, every other character kept.
 // False when the file cannot be read or holds no line at all.
 bool readFirstLine(const QString &path, QString &line)
@@ -114,7 +118,8 @@ bool readFirstLine(const QString &path, QString &line)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = file.readAll();
+    // Only the first line is wanted: never read on into an endless file.
+    const QByteArray bytes = file.readLine(kMaxLineBytes);
     if (file.error() != QFileDevice::NoError || bytes.isEmpty())
         return false;
     QByteArray first = bytes.left(bytes.indexOf('\n') < 0 ? bytes.size() : bytes.indexOf('\n'));
@@ -142,8 +147,8 @@ void ReadSettings(const QString &settingsFileName, const SettingsKeys &keys)
         reportUnreadable(QStringLiteral("settings file"), settingsFileName);
         return;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    const QByteArray bytes = file.read(kMaxSettingsBytes + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > kMaxSettingsBytes) {
         reportUnreadable(QStringLiteral("settings file"), settingsFileName);
         return;
     }
