@@ -9,7 +9,8 @@ namespace tarrow {
 namespace {
 
 constexpr int kBlock = 64; // SHA-256 block size
-constexpr int kMaxIterations = 10'000'000;
+// More rounds than this would keep the gate waiting for seconds at every try.
+constexpr int kMaxIterations = 2000000;
 constexpr int kMinHashBytes = 16;
 constexpr int kMaxHashBytes = 64;
 

@@ -130,7 +130,7 @@ void clickItem(QListWidget *list, const QString &text)
 }
 
 // Opens the gate with the script's reply; `inside` runs in the modal window.
-// A visit the test leaves open is ended by Return, so a failure cannot hang.
+// A visit the test leaves open is hidden by the helper, so a failure cannot hang.
 void visit(FakeGame &game, const std::function<void(frmAuth &)> &inside)
 {
     auto live = std::make_shared<bool>(true);
