@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -107,7 +108,8 @@ void TestLauncher::writeStandIn(const QString &folder, const QString &name, cons
 {
     // Absolute tool paths: the test's PATH holds only the stand-ins.
     const QString script = QString("#!/bin/sh\n"
-                                   "echo \"%1 %2 $(pwd -P) $PPID\" >> '%3'\n"
+                                   "read -r _ _ _ _ _ sid _ < /proc/$$/stat\n"
+                                   "echo \"%1 %2 $(pwd -P) $PPID $sid\" >> '%3'\n"
                                    "i=0\n"
                                    "while [ -e '%4' ] && [ $i -lt 600 ]; do /bin/sleep 0.05; i=$((i+1)); done\n"
                                    "echo \"%1 done\" >> '%3'\n")
@@ -163,6 +165,9 @@ void TestLauncher::pictureStartsItsGame()
     QCOMPARE(started.value(0), program);
     QCOMPARE(started.value(2), workDir);
     QCOMPARE(logLines().at(1), program + " done");
+    // No other game turns up late.
+    QTest::qWait(200);
+    QCOMPARE(logLines().size(), 2);
     QVERIFY(dialogs.messages.isEmpty());
     QVERIFY(form->isVisible());
 }
@@ -301,8 +306,12 @@ void TestLauncher::gamesOutliveTheLauncher()
     QPointer<Form2> about = form->aboutWindow();
     QTest::mouseClick(form->Image2, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(logLines().size(), 1, kWait);
-    // Not our child: it does not depend on the launcher's process.
-    QVERIFY(logLines().first().split(' ').value(3).toLongLong() != QCoreApplication::applicationPid());
+    // Not our child, and not in our session: it depends neither on the
+    // launcher's process nor on the terminal the launcher was started from.
+    const QStringList fields = logLines().first().split(' ');
+    QVERIFY(fields.value(3).toLongLong() != QCoreApplication::applicationPid());
+    QVERIFY(!fields.value(4).isEmpty());
+    QVERIFY(fields.value(4).toLongLong() != getsid(0));
 
     // Closing the launcher takes the About window with it...
     QVERIFY(form->close());
