@@ -5,6 +5,8 @@
 #include <QMap>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdio>
+#include <unistd.h>
 
 using tarrow::globals;
 
@@ -141,6 +143,48 @@ private slots:
         QVERIFY(!called);
         QCOMPARE(globals().cdDirectory, QString("/media/cd/"));
         QCOMPARE(globals().targetLanguageCode, QString());
+    }
+
+    void unreadableFilesAreNamedOnStandardError_data()
+    {
+        QTest::addColumn<bool>("cddir");
+        QTest::addColumn<QByteArray>("settings"); // empty for no file
+        QTest::addColumn<QStringList>("named");
+        QTest::newRow("both missing") << false << QByteArray() << QStringList{"cddir", "Nothing.ini"};
+        QTest::newRow("settings missing") << true << QByteArray() << QStringList{"Nothing.ini"};
+        QTest::newRow("settings far too large") << true << QByteArray(2 * 1024 * 1024, 'x') << QStringList{"Nothing.ini"};
+        QTest::newRow("both readable") << true << QByteArray("Title,Words\n") << QStringList{};
+    }
+
+    void unreadableFilesAreNamedOnStandardError()
+    {
+        QFETCH(bool, cddir);
+        QFETCH(QByteArray, settings);
+        QFETCH(QStringList, named);
+        if (cddir)
+            writeFile(m_dir.filePath("config/tarrow/cddir"), "/media/cd/\n");
+        if (!settings.isEmpty())
+            writeFile(m_dir.filePath("Nothing.ini"), settings);
+
+        // Standard error goes to a file for the call.
+        const QString capture = m_dir.filePath("stderr.txt");
+        std::fflush(stderr);
+        const int saved = dup(STDERR_FILENO);
+        FILE *out = std::fopen(QFile::encodeName(capture).constData(), "w");
+        QVERIFY(out);
+        dup2(fileno(out), STDERR_FILENO);
+        tarrow::ReadSettings(m_dir.filePath("Nothing.ini"), {{"Title", [](const QString &) {}}});
+        std::fflush(stderr);
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+        std::fclose(out);
+
+        QFile file(capture);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromLocal8Bit(file.readAll()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), named.size());
+        for (int i = 0; i < named.size(); ++i)
+            QVERIFY2(lines.at(i).contains(named.at(i)), qPrintable(lines.at(i)));
     }
 
     void cdDirectory_data()
