@@ -232,19 +232,25 @@ void frmData::showRecord()
     DBCombo1->setCurrentText(dbData->text(QStringLiteral("Category")));
 }
 
+std::vector<std::pair<QString, QString>> frmData::boxTexts() const
+{
+    return {
+        {QStringLiteral("HomeWord"), txtHomeWord->text()},         {QStringLiteral("HomeType"), txtWordType->text()},
+        {QStringLiteral("HomeDesc"), txtHomeDesc->toPlainText()},   {QStringLiteral("TargetWord"), txtTargetWord->text()},
+        {QStringLiteral("TargetType"), txtTargetType->text()},      {QStringLiteral("TargetDesc"), txtTargetDesc->toPlainText()},
+        {QStringLiteral("Category"), DBCombo1->currentText()},
+    };
+}
+
 void frmData::storeEdits()
 {
     if (!m_opened)
         return;
     // As a bound data control does, a move saves what was typed: nothing a
     // teacher typed is lost by clicking an arrow.
-    const bool edited = txtHomeWord->text() != dbData->text(QStringLiteral("HomeWord"))
-                        || txtWordType->text() != dbData->text(QStringLiteral("HomeType"))
-                        || txtHomeDesc->toPlainText() != dbData->text(QStringLiteral("HomeDesc"))
-                        || txtTargetWord->text() != dbData->text(QStringLiteral("TargetWord"))
-                        || txtTargetType->text() != dbData->text(QStringLiteral("TargetType"))
-                        || txtTargetDesc->toPlainText() != dbData->text(QStringLiteral("TargetDesc"))
-                        || DBCombo1->currentText() != dbData->text(QStringLiteral("Category"));
+    bool edited = false;
+    for (const auto &[field, value] : boxTexts())
+        edited = edited || dbData->text(field) != value;
     if (dbData->isAddingNew() || edited)
         UpdateWordRecord();
 }
@@ -283,17 +289,10 @@ void frmData::UpdateWordRecord()
             dbData->edit();
         dbData->setField(QStringLiteral("HomeSize"), characterCount(txtHomeWord->text()));
         dbData->setField(QStringLiteral("TargetSize"), characterCount(txtTargetWord->text()));
-        const std::pair<const char *, QString> boxes[] = {
-            {"HomeWord", txtHomeWord->text()},         {"HomeType", txtWordType->text()},
-            {"HomeDesc", txtHomeDesc->toPlainText()},   {"TargetWord", txtTargetWord->text()},
-            {"TargetType", txtTargetType->text()},      {"TargetDesc", txtTargetDesc->toPlainText()},
-            {"Category", DBCombo1->currentText()},
-        };
         // Only what was edited is written: an untouched empty field stays Null.
-        for (const auto &[field, value] : boxes) {
-            const QString name = QLatin1String(field);
-            if (dbData->text(name) != value)
-                dbData->setField(name, value);
+        for (const auto &[field, value] : boxTexts()) {
+            if (dbData->text(field) != value)
+                dbData->setField(field, value);
         }
         dbData->update();
         if (adding)

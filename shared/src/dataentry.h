@@ -3,6 +3,8 @@
 // at a time, with its category.
 #include <QWidget>
 #include <array>
+#include <utility>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -97,6 +99,8 @@ private:
     void showRecord();
     // Stores typed edits and a pending new record before the record on show changes.
     void storeEdits();
+    // Each bound field with the text its box shows now.
+    std::vector<std::pair<QString, QString>> boxTexts() const;
     void fillCategories();
     void writeCaption();
     // Puts the counter on the record on show, after a step that moved it itself.

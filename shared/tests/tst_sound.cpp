@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QtEndian>
 #include <QtTest>
+
+#include "wavefile.h"
 #include <cmath>
 
 namespace {
@@ -21,41 +23,9 @@ public:
     void close() override { calls << "close"; }
 };
 
-template <typename T> void put(QByteArray &out, T value)
-{
-    char buf[sizeof(T)];
-    qToLittleEndian(value, buf);
-    out.append(buf, sizeof(T));
-}
-
-// A mono 16-bit sine wave; formatTag 3 makes a float file the player must refuse.
-QByteArray makeWave(double seconds, quint16 formatTag = 1, quint16 bits = 16, int rate = 8000)
-{
-    const int frames = int(seconds * rate);
-    QByteArray samples;
-    for (int i = 0; i < frames; ++i) {
-        const double s = 0.3 * std::sin(2 * M_PI * 440.0 * i / rate);
-        if (bits == 16)
-            put<qint16>(samples, qint16(s * 32767));
-        else
-            put<quint32>(samples, 0);
-    }
-    QByteArray w("RIFF");
-    put<quint32>(w, 36 + samples.size());
-    w += "WAVEfmt ";
-    put<quint32>(w, 16);
-    put<quint16>(w, formatTag);
-    put<quint16>(w, 1);
-    put<quint32>(w, rate);
-    put<quint32>(w, rate * bits / 8);
-    put<quint16>(w, bits / 8);
-    put<quint16>(w, bits);
-    w += "data";
-    put<quint32>(w, samples.size());
-    return w + samples;
-}
-
 } // namespace
+
+using wavetest::makeWave;
 
 class TestSound : public QObject {
     Q_OBJECT

@@ -13,51 +13,12 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QWindow>
-#include <QtEndian>
 #include <QtTest>
 #include <qpa/qwindowsysteminterface.h>
 
-#include <cmath>
+#include "wavefile.h"
 
-namespace {
 
-// A mono 16-bit tone.
-void writeTone(const QString &path, double seconds)
-{
-    const int rate = 22050;
-    const int frames = int(rate * seconds);
-    QByteArray data;
-    data.resize(frames * 2);
-    for (int i = 0; i < frames; ++i)
-        qToLittleEndian<qint16>(qint16(8000 * std::sin(2 * M_PI * 440 * i / rate)), data.data() + 2 * i);
-    QByteArray header("RIFF");
-    auto u32 = [&](quint32 v) {
-        char b[4];
-        qToLittleEndian(v, b);
-        header.append(b, 4);
-    };
-    auto u16 = [&](quint16 v) {
-        char b[2];
-        qToLittleEndian(v, b);
-        header.append(b, 2);
-    };
-    u32(quint32(36 + data.size()));
-    header.append("WAVEfmt ");
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    header.append("data");
-    u32(quint32(data.size()));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(header + data);
-}
-
-} // namespace
 
 class TestSoundInput : public QObject {
     Q_OBJECT
@@ -71,7 +32,10 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         m_tone = m_dir.filePath(QStringLiteral("tone"));
-        writeTone(m_tone + QStringLiteral(".wav"), 0.5);
+        QFile wave(m_tone + QStringLiteral(".wav"));
+        QVERIFY(wave.open(QIODevice::WriteOnly));
+        wave.write(wavetest::makeWave(0.5));
+        wave.close();
         if (QMediaDevices::defaultAudioOutput().isNull())
             QSKIP("no audio output: playsound returns at once, so nothing can arrive while it plays");
     }
