@@ -4,8 +4,8 @@
 // sides run the same query and read its whole result, so the ratio is the
 // cost of the layer itself. The word columns carry no index (other SQLite
 // tools must be able to write the files), so a look-up reads the table.
-#include "datacontrol.h"
-#include "dictionary.h"
+#include "data/datacontrol.h"
+#include "data/dictionary.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The hangman program: its window is its start-up.
-#include "datacontrol.h"
+#include "data/datacontrol.h"
 #include "frmhangman.h"
-#include "splash.h"
+#include "widgets/splash.h"
 
 #include <QApplication>
 

@@ -7,9 +7,9 @@
 //
 // Every source is read and checked before anything is written, and the outputs
 // appear under their names only once all of them are complete.
-#include "datacontrol.h"
-#include "dictionary.h"
-#include "sound.h"
+#include "data/datacontrol.h"
+#include "data/dictionary.h"
+#include "sound/sound.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,13 +1,14 @@
 #include "frmhangman.h"
 
 #include "clickableimage.h"
-#include "datacontrol.h"
+#include "data/datacontrol.h"
 #include "frame.h"
-#include "lettergrid.h"
-#include "password.h"
-#include "settings.h"
-#include "sound.h"
-#include "splash.h"
+#include "widgets/twips.h"
+#include "widgets/lettergrid.h"
+#include "authoring/password.h"
+#include "settings/settings.h"
+#include "sound/sound.h"
+#include "widgets/splash.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>

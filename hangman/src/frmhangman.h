@@ -1,7 +1,7 @@
 #pragma once
 // The hangman game window: the hidden word, the letter board, the gallows,
 // the counters and the level markers.
-#include "authoring.h"
+#include "authoring/authoring.h"
 #include "hangmanrules.h"
 
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "hangmanrules.h"
 
-#include "dictionary.h"
+#include "data/dictionary.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,12 +3,13 @@
 // dictionary, a CD directory file under a temp configuration folder, a
 // recording wave player, scripted answers to message boxes and a scripted
 // random source.
-#include "datacontrol.h"
-#include "dictionary.h"
+#include "data/datacontrol.h"
+#include "data/dictionary.h"
 #include "frame.h"
+#include "widgets/twips.h"
 #include "frmhangman.h"
-#include "lettergrid.h"
-#include "settings.h"
+#include "widgets/lettergrid.h"
+#include "settings/settings.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 // authoring window and real dictionary files in a temp folder.
 #include "hangmanfixture.h"
 
-#include "authoring.h"
-#include "password.h"
+#include "authoring/authoring.h"
+#include "authoring/password.h"
 
 #include <QApplication>
 #include <QListWidget>

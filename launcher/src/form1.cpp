@@ -3,6 +3,7 @@
 #include "clickablepicture.h"
 #include "form2.h"
 #include "frame.h"
+#include "widgets/twips.h"
 #include "programstart.h"
 
 #include <QCloseEvent>

@@ -1,6 +1,7 @@
 #include "form2.h"
 
 #include "frame.h"
+#include "widgets/twips.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>

@@ -1,10 +1,11 @@
-#include "authoring.h"
-#include "datacontrol.h"
-#include "dataentry.h"
-#include "dictionary.h"
+#include "authoring/authoring.h"
+#include "data/datacontrol.h"
+#include "authoring/dataentry.h"
+#include "data/dictionary.h"
 #include "frame.h"
-#include "password.h"
-#include "settings.h"
+#include "widgets/twips.h"
+#include "authoring/password.h"
+#include "settings/settings.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "datacontrol.h"
-#include "dictionary.h"
+#include "data/datacontrol.h"
+#include "data/dictionary.h"
 
 #include <QDir>
 #include <QFile>

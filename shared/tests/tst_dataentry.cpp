@@ -1,6 +1,6 @@
-#include "datacontrol.h"
-#include "dataentry.h"
-#include "dictionary.h"
+#include "data/datacontrol.h"
+#include "authoring/dataentry.h"
+#include "data/dictionary.h"
 #include "frame.h"
 
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "password.h"
+#include "authoring/password.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 #include "frame.h"
-#include "settings.h"
-#include "sound.h"
+#include "settings/settings.h"
+#include "sound/sound.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -2,7 +2,7 @@
 // until playsound returns, and are handled then, not lost. The events go in
 // through the window system's own queue, as a real mouse and keyboard do.
 #include "frame.h"
-#include "sound.h"
+#include "sound/sound.h"
 
 #include <QAudioDevice>
 #include <QElapsedTimer>

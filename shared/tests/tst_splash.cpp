@@ -1,6 +1,7 @@
 #include "frame.h"
-#include "sound.h"
-#include "splash.h"
+#include "widgets/twips.h"
+#include "sound/sound.h"
+#include "widgets/splash.h"
 
 #include <QApplication>
 #include <QCloseEvent>

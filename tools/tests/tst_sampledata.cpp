@@ -1,6 +1,6 @@
 // The sample dictionaries as mkdict builds them from data/, read back through
 // the data control as the games read them; and mkdict's answer to bad sources.
-#include "datacontrol.h"
+#include "data/datacontrol.h"
 
 #include <QDir>
 #include <QFile>

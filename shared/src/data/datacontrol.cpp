@@ -1,5 +1,5 @@
-#include "datacontrol.h"
-#include "dictionary.h"
+#include "data/datacontrol.h"
+#include "data/dictionary.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +13,6 @@
 
 namespace tarrow {
 
-DataError::DataError(const QString &message) : std::runtime_error(message.toStdString()) {}
 
 QString resolveFileCaseInsensitive(const QString &path)
 {

@@ -1,5 +1,5 @@
-#include "dictionary.h"
-#include "datacontrol.h"
+#include "data/dictionary.h"
+#include "data/datacontrol.h"
 
 #include <QFile>
 #include <QString>

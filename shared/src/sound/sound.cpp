@@ -1,7 +1,7 @@
-#include "sound.h"
+#include "sound/sound.h"
 
 #include "frame.h"
-#include "settings.h"
+#include "settings/settings.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>

@@ -1,6 +1,7 @@
-#include "splash.h"
+#include "widgets/splash.h"
 
 #include "frame.h"
+#include "widgets/twips.h"
 
 #include <QApplication>
 #include <QCloseEvent>

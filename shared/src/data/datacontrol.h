@@ -10,9 +10,10 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "data/dataerror.h"
+
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,14 +21,6 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace tarrow {
-
-// Every failure of a data control: a missing or broken file, a missing table
-// or field, a move on an empty record set, an edit that cannot be stored.
-class DataError : public std::runtime_error {
-public:
-    explicit DataError(const QString &message);
-    QString message() const { return QString::fromUtf8(what()); }
-};
 
 class DataControl;
 

@@ -1,8 +1,9 @@
-#include "dataentry.h"
+#include "authoring/dataentry.h"
 
-#include "datacontrol.h"
+#include "data/datacontrol.h"
 #include "frame.h"
-#include "splash.h"
+#include "widgets/twips.h"
+#include "widgets/splash.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -15,7 +15,7 @@
 #include <array>
 #include <map>
 
-#include "dataentry.h"
+#include "authoring/dataentry.h"
 
 class QComboBox;
 class QLabel;

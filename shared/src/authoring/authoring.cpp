@@ -1,11 +1,12 @@
-#include "authoring.h"
+#include "authoring/authoring.h"
 
-#include "datacontrol.h"
-#include "dataentry.h"
+#include "data/datacontrol.h"
+#include "authoring/dataentry.h"
 #include "frame.h"
-#include "password.h"
-#include "settings.h"
-#include "splash.h"
+#include "widgets/twips.h"
+#include "authoring/password.h"
+#include "settings/settings.h"
+#include "widgets/splash.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "lettergrid.h"
+#include "widgets/lettergrid.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
