@@ -1,8 +1,12 @@
 #include "frmhangman.h"
 
-#include "clickableimage.h"
 #include "data/datacontrol.h"
+#include "data/dictionary.h"
 #include "frame.h"
+#include "game/lettertable.h"
+#include "sound/wordsound.h"
+#include "widgets/clickablepicture.h"
+#include "widgets/window.h"
 #include "widgets/twips.h"
 #include "widgets/lettergrid.h"
 #include "authoring/password.h"
@@ -27,81 +31,42 @@ int wordListLevel = 1;
 
 namespace {
 
+using tarrow::makeLabel;
+using tarrow::makePicture;
+using tarrow::namedFont;
 using tarrow::twips;
 using tarrow::twipsRect;
 
-const QString kDictionary = QStringLiteral("French.mdb");
 const QColor kPaleYellow(255, 255, 192);
 
-bool hasPlaybill()
-{
-    static const bool has = QFontDatabase::families().contains(QStringLiteral("Playbill"));
-    return has;
-}
+// "Playbill" where it is installed; else a bold slab serif squeezed to a
+// similar narrow width, its taller line centred in the caption's box so that
+// the letters keep their size and stay whole.
+const tarrow::FontStandIn kPlaybill{QStringLiteral("Playbill"), QStringLiteral("Roboto Slab"), QFont::Serif, true, 58, 0.9};
 
-// The poster face of the captions. Where it is missing, a bold slab serif
-// squeezed to a similar narrow width stands in; its taller line is centred
-// in the caption's box so that the letters keep their size and stay whole.
-QFont posterFont(double points)
-{
-    QFont font;
-    if (hasPlaybill()) {
-        font = QFont(QStringLiteral("Playbill"));
-        font.setPointSizeF(points);
-        return font;
-    }
-    static const bool hasSlab = QFontDatabase::families().contains(QStringLiteral("Roboto Slab"));
-    font = QFont(hasSlab ? QStringLiteral("Roboto Slab") : QStringLiteral("serif"));
-    font.setStyleHint(QFont::Serif);
-    font.setBold(true);
-    font.setStretch(58);
-    font.setPointSizeF(points * 0.9);
-    return font;
-}
+QFont posterFont(double points) { return tarrow::displayFont(kPlaybill, points); }
 
 Qt::Alignment posterAlignment(Qt::Alignment horizontal)
 {
-    return horizontal | (hasPlaybill() ? Qt::AlignTop : Qt::AlignVCenter);
+    static const bool hasPlaybill = tarrow::hasFamily(kPlaybill.family);
+    return horizontal | (hasPlaybill ? Qt::AlignTop : Qt::AlignVCenter);
 }
 
-QFont namedFont(const QString &family, double points, bool bold = false)
+tarrow::AuthoringConfig hangmanAuthoring()
 {
-    QFont font(family);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
-QLabel *makeLabel(QWidget *parent, const char *name, const QRect &geometry, const QFont &font, const QColor &colour,
-                  Qt::Alignment alignment, const QString &text = QString())
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(geometry);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    label->setAlignment(alignment);
-    label->setAttribute(Qt::WA_TranslucentBackground);
-    return label;
-}
-
-ClickableImage *makeImage(QWidget *parent, const QString &name, const QRect &geometry, const QString &picture)
-{
-    auto *image = new ClickableImage(parent);
-    image->setObjectName(name);
-    image->setGeometry(geometry);
-    image->setPixmap(QPixmap(picture));
-    image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    image->setAttribute(Qt::WA_TranslucentBackground);
-    return image;
+    tarrow::AuthoringConfig c;
+    c.programTitle = QString::fromLatin1(kProgramTitle);
+    c.filePattern = QStringLiteral("*.mdb");
+    c.dataRecordsetType = 1;
+    c.badNameMessage = QStringLiteral("Not a valid database");
+    c.centre = false;
+    return c;
 }
 
 } // namespace
 
 frmHangman::frmHangman(QWidget *parent)
-    : QWidget(parent), m_authoring(*this, *this, tarrow::authoringConfig(tarrow::GameKind::Hangman))
+    : QWidget(parent), m_authoring(*this, *this, hangmanAuthoring())
 {
     setObjectName(QStringLiteral("frmHangman"));
     setWindowTitle(QStringLiteral("Hangman"));
@@ -126,7 +91,8 @@ frmHangman::frmHangman(QWidget *parent)
 
     lblTitle = makeLabel(this, "lblTitle", twipsRect(750, 75, 6735, 855), posterFont(48), QColor(192, 0, 0),
                          posterAlignment(Qt::AlignHCenter), QStringLiteral("HANGMAN"));
-    Image2 = makeImage(this, QStringLiteral("Image2"), twipsRect(7080, 240, 480, 480), QStringLiteral(":/frame/pen.png"));
+    Image2 = makePicture(this, QStringLiteral("Image2"), twipsRect(7080, 240, 480, 480), QStringLiteral(":/frame/pen.png"),
+                      QStringLiteral("Authoring"));
     lblword = makeLabel(this, "lblword", twipsRect(360, 840, 2535, 495), namedFont(QStringLiteral("Arial"), 15.75, true),
                         Qt::white, Qt::AlignHCenter | Qt::AlignTop);
 
@@ -171,18 +137,20 @@ frmHangman::frmHangman(QWidget *parent)
 
     for (int k = 0; k < 10; ++k) {
         const QRect place = twipsRect(840 + 360 * k, 5400, 480, 480);
-        Image4[k] = makeImage(this, QStringLiteral("Image4_%1").arg(k), place, QStringLiteral(":/hangman/face.png"));
-        Image5[k] = makeImage(this, QStringLiteral("Image5_%1").arg(k), place, QStringLiteral(":/hangman/grave.png"));
-        connect(Image4[k], &ClickableImage::clicked, this, [this, k] { SelectLevel(k); });
-        connect(Image5[k], &ClickableImage::clicked, this, [this, k] { SelectLevel(k); });
+        const QString name = QStringLiteral("Level %1").arg(k);
+        Image4[k] = makePicture(this, QStringLiteral("Image4_%1").arg(k), place, QStringLiteral(":/hangman/face.png"), name);
+        Image5[k] = makePicture(this, QStringLiteral("Image5_%1").arg(k), place, QStringLiteral(":/hangman/grave.png"), name);
+        connect(Image4[k], &tarrow::ClickablePicture::clicked, this, [this, k] { SelectLevel(k); });
+        connect(Image5[k], &tarrow::ClickablePicture::clicked, this, [this, k] { SelectLevel(k); });
     }
-    Image1 = makeImage(this, QStringLiteral("Image1"), twipsRect(6465, 6000, 480, 480),
-                       QStringLiteral(":/hangman/trafficlight.png"));
-    Image3 = makeImage(this, QStringLiteral("Image3"), twipsRect(7200, 6000, 480, 480), QStringLiteral(":/frame/door.png"));
+    Image1 = makePicture(this, QStringLiteral("Image1"), twipsRect(6465, 6000, 480, 480),
+                       QStringLiteral(":/hangman/trafficlight.png"), QStringLiteral("New word"));
+    Image3 = makePicture(this, QStringLiteral("Image3"), twipsRect(7200, 6000, 480, 480), QStringLiteral(":/frame/door.png"),
+                         QStringLiteral("Exit"));
 
-    dbLetters = new tarrow::DataControl(QStringLiteral("dbLetters"), kDictionary, QStringLiteral("Default"), 1, this);
+    dbLetters = new tarrow::DataControl(QStringLiteral("dbLetters"), tarrow::kDefaultDictionary, QStringLiteral("Default"), 1, this);
     lblHome = dbLetters->bindLabel(QStringLiteral("Word"));
-    dbWavs = new tarrow::DataControl(QStringLiteral("dbWavs"), kDictionary, QStringLiteral("HomeLetters"), 1, this);
+    dbWavs = new tarrow::DataControl(QStringLiteral("dbWavs"), tarrow::kDefaultDictionary, QStringLiteral("HomeLetters"), 1, this);
     lblWavs = dbWavs->bindLabel(QStringLiteral("ID"));
 
     QPalette palette = this->palette();
@@ -194,9 +162,9 @@ frmHangman::frmHangman(QWidget *parent)
     setPalette(palette);
     setAutoFillBackground(true);
 
-    connect(Image1, &ClickableImage::clicked, this, &frmHangman::NewWord);
-    connect(Image2, &ClickableImage::clicked, this, &frmHangman::EnterAuthoring);
-    connect(Image3, &ClickableImage::clicked, this, &frmHangman::ExitGame);
+    connect(Image1, &tarrow::ClickablePicture::clicked, this, &frmHangman::NewWord);
+    connect(Image2, &tarrow::ClickablePicture::clicked, this, &frmHangman::EnterAuthoring);
+    connect(Image3, &tarrow::ClickablePicture::clicked, this, &frmHangman::ExitGame);
     connect(grLetters, &tarrow::LetterGrid::cellChosen, this, &frmHangman::LetterChosen);
 }
 
@@ -258,20 +226,12 @@ void frmHangman::ReadSettings()
 void frmHangman::LoadLetters()
 {
     const QString side = tarrow::globals().languageSide;
-    m_alphabet = emptyAlphabet();
     dbLetters->setRecordSource(side == QLatin1String("home") ? QStringLiteral("HomeLetters")
                                                              : QStringLiteral("Targetletters"));
-    dbLetters->refresh();
-    if (dbLetters->recordCount() > 0)
-        dbLetters->moveLast();
-    m_letterCount = dbLetters->recordCount();
-    if (m_letterCount > 0)
-        dbLetters->moveFirst();
+    const QStringList letters = tarrow::loadLetterTable(*dbLetters, *lblHome);
+    m_letterCount = int(letters.size());
     // Letters past the board's memory are not kept.
-    for (int i = 0; i < kAlphabetSize && !dbLetters->eof(); ++i) {
-        m_alphabet[i] = lblHome->text().toLower();
-        dbLetters->moveNext();
-    }
+    tarrow::fillAlphabet(m_alphabet, letters, QStringLiteral("0"));
 
     dbLetters->setRecordSource(startupWordQuery(side));
     dbLetters->refresh();
@@ -449,16 +409,10 @@ void frmHangman::finishWord(bool solved)
 void frmHangman::playWordRecording(const QString &word)
 {
     try {
-        dbWavs->setRecordSource(wordIdQuery(tarrow::globals().languageSide), {word});
-        dbWavs->refresh();
+        tarrow::playWordRecording(*dbWavs, *lblWavs, wordIdQuery(tarrow::globals().languageSide), word);
     } catch (const tarrow::DataError &error) {
         showError(error.message());
-        return;
     }
-    // A word missing from Words has no recording to play.
-    const QString id = lblWavs->text();
-    if (!id.isEmpty())
-        playsound(tarrow::wordSoundPath(word, id));
 }
 
 void frmHangman::EnterAuthoring() { m_authoring.EnterAuthoring(); }
@@ -467,9 +421,7 @@ QString frmHangman::dictionaryFile() const { return dbLetters->databaseName(); }
 
 void frmHangman::ChooseSide(int index)
 {
-    bool home = index == 0;
-    if (const tarrow::frmAuth *auth = m_authoring.authWindow())
-        home = auth->optLang[0]->isChecked();
+    const bool home = index == 0;
     QString &side = tarrow::globals().languageSide;
     side = home ? QStringLiteral("home") : QStringLiteral("target");
     // The word list goes with the new record source.
@@ -547,7 +499,7 @@ void frmHangman::closeEvent(QCloseEvent *event) { tarrow::mainWindowCloseEvent(e
 
 void frmHangman::showError(const QString &text)
 {
-    tarrow::dialogs().message(this, text, QString::fromLatin1(kProgramTitle), QMessageBox::Ok, QMessageBox::Warning);
+    tarrow::dialogs().message(this, text, m_authoring.config().programTitle, QMessageBox::Ok, QMessageBox::Warning);
 }
 
 } // namespace hangman

@@ -14,14 +14,13 @@ class QFrame;
 
 namespace tarrow {
 class BoundLabel;
+class ClickablePicture;
 class DataControl;
 class LetterGrid;
 class SplashWindow;
 } // namespace tarrow
 
 namespace hangman {
-
-class ClickableImage;
 
 // Program-wide state of the game: the chosen level, and the level for
 // which the candidate list was built.
@@ -91,7 +90,7 @@ private:
 
     // Visible controls.
     QLabel *lblTitle;
-    ClickableImage *Image2;
+    tarrow::ClickablePicture *Image2;
     QLabel *lblword;
     tarrow::LetterGrid *grLetters;
     QFrame *Shape2;
@@ -102,10 +101,10 @@ private:
     QLabel *lblScore;
     QLabel *wins;
     QLabel *Label1;
-    std::array<ClickableImage *, 10> Image4;
-    std::array<ClickableImage *, 10> Image5;
-    ClickableImage *Image1;
-    ClickableImage *Image3;
+    std::array<tarrow::ClickablePicture *, 10> Image4;
+    std::array<tarrow::ClickablePicture *, 10> Image5;
+    tarrow::ClickablePicture *Image1;
+    tarrow::ClickablePicture *Image3;
 
     // Hidden data controls and their bound labels.
     tarrow::DataControl *dbLetters;

@@ -1,9 +1,10 @@
 #include "form1.h"
 
-#include "clickablepicture.h"
 #include "form2.h"
 #include "frame.h"
+#include "widgets/clickablepicture.h"
 #include "widgets/twips.h"
+#include "widgets/window.h"
 #include "programstart.h"
 
 #include <QCloseEvent>
@@ -13,13 +14,14 @@
 namespace {
 const char *const kTitle = "Tarrow Word Games";
 
-ClickablePicture *picture(QWidget *parent, const char *name, const QString &resource, const QRect &place)
+using tarrow::ClickablePicture;
+
+ClickablePicture *picture(QWidget *parent, const char *name, const QString &resource, const QRect &place,
+                          const QString &does = QString())
 {
-    auto *p = new ClickablePicture(parent);
-    p->setObjectName(QLatin1String(name));
-    p->setPixmap(QPixmap(resource));
+    auto *p = tarrow::makePicture(parent, QLatin1String(name), place, resource, does);
     p->setAlignment(Qt::AlignCenter);
-    p->setGeometry(place);
+    p->setAttribute(Qt::WA_TranslucentBackground, false);
     return p;
 }
 } // namespace
@@ -37,11 +39,18 @@ Form1::Form1(const QString &programFolder, QWidget *parent) : QWidget(parent)
     setAutoFillBackground(true);
 
     Image4 = picture(this, "Image4", ":/launcher/logo.png", tarrow::twipsRect(525, 105, 7035, 2580));
-    Image1 = picture(this, "Image1", ":/launcher/anagrams.png", tarrow::twipsRect(180, 2955, 1680, 435));
-    Image3 = picture(this, "Image3", ":/launcher/wordweave.png", tarrow::twipsRect(2160, 2955, 1680, 435));
-    Image2 = picture(this, "Image2", ":/launcher/hangman.png", tarrow::twipsRect(4110, 2955, 1680, 435));
+    // The logo only shows.
+    Image4->setFocusPolicy(Qt::NoFocus);
+    Image4->setCursor(Qt::ArrowCursor);
+    Image1 = picture(this, "Image1", ":/launcher/anagrams.png", tarrow::twipsRect(180, 2955, 1680, 435),
+                     QStringLiteral("Start Anagrams"));
+    Image3 = picture(this, "Image3", ":/launcher/wordweave.png", tarrow::twipsRect(2160, 2955, 1680, 435),
+                     QStringLiteral("Start Wordweave"));
+    Image2 = picture(this, "Image2", ":/launcher/hangman.png", tarrow::twipsRect(4110, 2955, 1680, 435),
+                     QStringLiteral("Start Hangman"));
     // A picture box: its sunken border frames the bar exactly.
-    Picture1 = picture(this, "Picture1", ":/launcher/wordsearch.png", tarrow::twipsRect(6045, 2955, 1680, 435));
+    Picture1 = picture(this, "Picture1", ":/launcher/wordsearch.png", tarrow::twipsRect(6045, 2955, 1680, 435),
+                       QStringLiteral("Start Word Search"));
     Picture1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Picture1->setLineWidth(2);
     // Shades of the border that sit quietly on the black window.

@@ -2,7 +2,9 @@
 #include <QString>
 #include <QWidget>
 
+namespace tarrow {
 class ClickablePicture;
+}
 class Form2;
 class QPushButton;
 
@@ -18,12 +20,12 @@ public:
     // The About window, or nullptr before its first showing.
     Form2 *aboutWindow() const { return about; }
 
-    ClickablePicture *Image4;   // logo
+    tarrow::ClickablePicture *Image4;   // logo
     QPushButton *Command2;      // "About"
-    ClickablePicture *Image1;   // Anagrams
-    ClickablePicture *Image3;   // Wordweave
-    ClickablePicture *Image2;   // Hangman
-    ClickablePicture *Picture1; // Word Search
+    tarrow::ClickablePicture *Image1;   // Anagrams
+    tarrow::ClickablePicture *Image3;   // Wordweave
+    tarrow::ClickablePicture *Image2;   // Hangman
+    tarrow::ClickablePicture *Picture1; // Word Search
 
 public slots:
     void showAbout();

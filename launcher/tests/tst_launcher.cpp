@@ -1,5 +1,5 @@
 // Drives the launcher's windows: stand-in games in a temporary folder record each start.
-#include "clickablepicture.h"
+#include "widgets/clickablepicture.h"
 #include "form1.h"
 #include "form2.h"
 #include "frame.h"

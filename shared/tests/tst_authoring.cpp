@@ -46,10 +46,28 @@ public:
     }
 };
 
+// The ways games set the frame up: every file and a read-write data window;
+// "*Dict.mdb" files with a read-only one; no side step, another window size.
+enum class Setup { AnyFile, DictFiles, DictFilesWritable, NoSideStep };
+AuthoringConfig configFor(Setup setup)
+{
+    AuthoringConfig c;
+    c.programTitle = QStringLiteral("GAME");
+    c.badNameMessage = QStringLiteral("Not a valid database");
+    c.filePattern = setup == Setup::AnyFile ? QStringLiteral("*.mdb") : QStringLiteral("*Dict.mdb");
+    c.dataRecordsetType = setup == Setup::DictFiles ? 2 : 1;
+    c.centre = setup != Setup::AnyFile;
+    if (setup == Setup::NoSideStep) {
+        c.hasChooseSide = false;
+        c.clientSize = {6720, 2880};
+    }
+    return c;
+}
+
 // A game window that records the steps the frame runs.
 class FakeGame : public QWidget, public AuthoringGame {
 public:
-    explicit FakeGame(GameKind kind = GameKind::Hangman) : authoring(*this, *this, authoringConfig(kind)) {}
+    explicit FakeGame(Setup setup = Setup::AnyFile) : authoring(*this, *this, configFor(setup)) {}
     Authoring authoring;
     QStringList log;
     // What the frame's data-entry controls named when the game was told.
@@ -348,7 +366,7 @@ void TestAuthoring::folderAndFileLists()
         QFile(m_dir->filePath(QLatin1String(name))).open(QIODevice::WriteOnly);
     const QString sub = QDir::cleanPath(m_dir->filePath(QStringLiteral("sub")));
 
-    FakeGame hangman(GameKind::Hangman);
+    FakeGame hangman(Setup::AnyFile);
     m_dialogs.replies << QStringLiteral("quill");
     visit(hangman, [&](frmAuth &w) {
         // A double-click on a folder moves the folder list, which moves the file list.
@@ -373,7 +391,7 @@ void TestAuthoring::folderAndFileLists()
         QVERIFY(w.dirDict->findItems(QStringLiteral("deeper"), Qt::MatchEndsWith).size() == 1);
     });
 
-    FakeGame wordweave(GameKind::Wordweave);
+    FakeGame wordweave(Setup::DictFiles);
     m_dialogs.replies << QStringLiteral("quill");
     visit(wordweave, [&](frmAuth &w) {
         QVERIFY(w.dirDict->setPath(sub));
@@ -432,10 +450,9 @@ void TestAuthoring::choiceRepointsEveryControl_data()
     QTest::addColumn<int>("game");
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("kind");
-    QTest::newRow("hangman") << int(GameKind::Hangman) << "French.mdb" << 1;
-    QTest::newRow("wordweave") << int(GameKind::Wordweave) << "FrenchDict.mdb" << 2;
-    QTest::newRow("word search") << int(GameKind::WordSearch) << "FrenchDict.mdb" << 2;
-    QTest::newRow("anagram") << int(GameKind::Anagram) << "FrenchDict.mdb" << 1;
+    QTest::newRow("any file") << int(Setup::AnyFile) << "French.mdb" << 1;
+    QTest::newRow("dict files, read-only data") << int(Setup::DictFiles) << "FrenchDict.mdb" << 2;
+    QTest::newRow("dict files, writable data") << int(Setup::DictFilesWritable) << "FrenchDict.mdb" << 1;
 }
 
 void TestAuthoring::choiceRepointsEveryControl()
@@ -450,7 +467,7 @@ void TestAuthoring::choiceRepointsEveryControl()
     makeDictionary(first, 3);
     makeDictionary(second, 5);
 
-    FakeGame fake{GameKind(game)};
+    FakeGame fake{Setup(game)};
     m_dialogs.replies << QStringLiteral("quill");
     visit(fake, [&](frmAuth &w) {
         QVERIFY(!fake.authoring.dataWindow());
@@ -616,7 +633,7 @@ void TestAuthoring::closeBoxGivesFreshWindow()
 
 void TestAuthoring::sideOptionsWithoutChooseSide()
 {
-    FakeGame game(GameKind::Anagram);
+    FakeGame game(Setup::NoSideStep);
     m_dialogs.replies << QStringLiteral("quill");
     visit(game, [&](frmAuth &w) {
         QTest::mouseClick(w.optLang[1], Qt::LeftButton);
@@ -641,7 +658,7 @@ void TestAuthoring::nameWithoutMdbEndsProgram()
     // Every control was pointed at the file before the name was refused; nothing ran after.
     const QString path = m_dir->path() + QStringLiteral("/Upper.MDB");
     QVERIFY2(out.contains(QStringLiteral("data ") + path + QStringLiteral("\nattach ") + path +
-                          QStringLiteral("\nmessage HANGMAN|Not a valid database\n")),
+                          QStringLiteral("\nmessage GAME|Not a valid database\n")),
              qPrintable(out));
     QVERIFY2(!out.contains(QLatin1String("after")), qPrintable(out));
 }

@@ -25,43 +25,6 @@
 
 namespace tarrow {
 
-AuthoringConfig authoringConfig(GameKind game)
-{
-    AuthoringConfig c;
-    switch (game) {
-    case GameKind::Hangman:
-        c.programTitle = QStringLiteral("HANGMAN");
-        c.filePattern = QStringLiteral("*.mdb");
-        c.dataRecordsetType = 1;
-        c.badNameMessage = QStringLiteral("Not a valid database");
-        c.centre = false;
-        break;
-    case GameKind::Wordweave:
-    case GameKind::WordSearch:
-        c.programTitle = QStringLiteral("WORDWEAVE");
-        c.filePattern = QStringLiteral("*Dict.mdb");
-        c.dataRecordsetType = 2;
-        c.badNameMessage = QStringLiteral("Not a valid database");
-        c.editCaption = QStringLiteral("&Edit data");
-        c.editPlace = {5400, 0};
-        c.returnPlace = {4560, 2400};
-        c.fileDictTop = game == GameKind::WordSearch ? 225 : 240;
-        break;
-    case GameKind::Anagram:
-        c.programTitle = QStringLiteral("Anagram");
-        c.filePattern = QStringLiteral("*Dict.mdb");
-        c.dataRecordsetType = 1;
-        c.badNameMessage = QStringLiteral("Not a valid dictionary file");
-        c.clientSize = {6720, 2880};
-        c.editPlace = {5280, 0};
-        c.returnPlace = {4665, 2280};
-        c.fileDictTop = 225;
-        c.hasChooseSide = false;
-        break;
-    }
-    return c;
-}
-
 QString joinDictionaryPath(const QString &folder, const QString &fileName)
 {
     if (folder.endsWith(QLatin1Char('/')))

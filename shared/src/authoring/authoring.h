@@ -25,7 +25,7 @@ class QRadioButton;
 namespace tarrow {
 
 
-// What differs from game to game. Positions in twips.
+// What differs from game to game; each game fills in its own. Positions in twips.
 struct AuthoringConfig {
     QString programTitle;              // title of message boxes
     QString filePattern;               // names offered in fileDict
@@ -41,8 +41,6 @@ struct AuthoringConfig {
     bool hasChooseSide = true;         // else a side option only moves the selection
 };
 
-enum class GameKind { Hangman, Wordweave, WordSearch, Anagram };
-AuthoringConfig authoringConfig(GameKind game);
 
 // Texts of the authoring window that a game's settings may replace.
 struct AuthoringTexts {

@@ -6,6 +6,9 @@ struct sqlite3;
 
 namespace tarrow {
 
+// The dictionary every game opens at start, in the current folder.
+inline const QString kDefaultDictionary = QStringLiteral("French.mdb");
+
 // Creates a new, empty dictionary file with the tables Words, Categories,
 // HomeLetters, TargetLetters and Default. An existing file is replaced.
 // Throws DataError.

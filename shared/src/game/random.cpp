@@ -1,6 +1,7 @@
 #include "game/random.h"
 
 #include <QTime>
+#include <cmath>
 #include <random>
 
 namespace tarrow {
@@ -31,5 +32,19 @@ void seedRandomFromTimer()
 }
 
 void setRandomSource(std::function<double()> source) { randomOverride() = std::move(source); }
+
+int roundHalfEven(double value)
+{
+    // The default rounding mode of the machine is to nearest, ties to even.
+    return int(std::nearbyint(value));
+}
+
+int drawLetterIndex(int letterCount, double r)
+{
+    if (letterCount <= 1)
+        return 0;
+    const float product = float(r) * float(letterCount - 1);
+    return roundHalfEven(double(product));
+}
 
 } // namespace tarrow

@@ -1,0 +1,28 @@
+#pragma once
+// A picture that acts on a click, as the games' image controls do: pressed
+// and released over it with the left button. It carries an accessible name
+// saying what it does, takes keyboard focus in the window's tab order, and
+// Space or Enter acts as a click.
+#include <QLabel>
+
+namespace tarrow {
+
+class ClickablePicture : public QLabel {
+    Q_OBJECT
+public:
+    explicit ClickablePicture(QWidget *parent = nullptr);
+
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool m_pressed = false;
+};
+
+} // namespace tarrow

@@ -1,0 +1,201 @@
+#pragma once
+// What the tests of every game share: a recording wave player, scripted
+// message and input boxes, a seeded or scripted random source, a temporary
+// current folder with a CD directory file, and a maker of small dictionaries.
+//
+// The seams are the only things a test replaces: a window under test still
+// reads real files in the temporary folder and runs its real controls.
+#include "data/dictionary.h"
+#include "frame.h"
+#include "settings/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sqlite3.h>
+
+#include <deque>
+#include <random>
+
+namespace testbed {
+
+// Records the files it is asked to play (with ".wav"), plays nothing.
+class RecordingPlayer : public tarrow::WavePlayer {
+public:
+    void play(const QString &file) override { played << file; }
+    QStringList played;
+};
+
+// Message boxes are logged as "title: text" and answered from `answers` in
+// order, then with OK (or No where there is no OK). Input boxes are logged as
+// "prompt | title" and answered from `replies`, then with "" (Cancel).
+class ScriptedDialogs : public tarrow::Dialogs {
+public:
+    QMessageBox::StandardButton message(QWidget *, const QString &text, const QString &title,
+                                        QMessageBox::StandardButtons buttons, QMessageBox::Icon) override
+    {
+        messages << title + QLatin1String(": ") + text;
+        if (!answers.isEmpty())
+            return answers.takeFirst();
+        if (buttons & QMessageBox::Ok)
+            return QMessageBox::Ok;
+        return (buttons & QMessageBox::No) ? QMessageBox::No : QMessageBox::Cancel;
+    }
+    QString input(QWidget *, const QString &prompt, const QString &title, bool secret) override
+    {
+        inputs << prompt + QLatin1String(" | ") + title;
+        secrets << secret;
+        return replies.isEmpty() ? QString() : replies.takeFirst();
+    }
+    QStringList messages;
+    QList<QMessageBox::StandardButton> answers;
+    QStringList inputs;
+    QList<bool> secrets;
+    QStringList replies;
+};
+
+// One row of Words. The target word is the home word when left empty; the
+// stored sizes are the lengths of the words unless given.
+struct Word {
+    Word(const QString &home, const QString &target = QString(), int homeSize = -1, int targetSize = -1)
+        : home(home), target(target), homeSize(homeSize), targetSize(targetSize)
+    {
+    }
+    QString home;
+    QString target;
+    int homeSize;
+    int targetSize;
+};
+
+// Runs one statement on a database file, "?" bound to values in order.
+inline void sqlAt(const QString &path, const QString &statement, const QStringList &values = {})
+{
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    tarrow::installUnicodeNocase(db);
+    sqlite3_stmt *st = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(db, statement.toUtf8().constData(), -1, &st, nullptr), SQLITE_OK);
+    for (int i = 0; i < values.size(); ++i) {
+        const QByteArray v = values[i].toUtf8();
+        sqlite3_bind_text(st, i + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+    }
+    QCOMPARE(sqlite3_step(st), SQLITE_DONE);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+inline void addWordAt(const QString &path, const Word &w)
+{
+    const QString target = w.target.isEmpty() ? w.home : w.target;
+    sqlAt(path,
+          QStringLiteral("insert into Words (HomeWord, HomeSize, TargetWord, TargetSize, Category) "
+                         "values (?, %1, ?, %2, 'Noun')")
+              .arg(w.homeSize >= 0 ? w.homeSize : w.home.size())
+              .arg(w.targetSize >= 0 ? w.targetSize : target.size()),
+          {w.home, target});
+}
+
+// A dictionary file with these letter tables and words; `Default` lists the
+// home words with their WordID, as the sample dictionaries do.
+inline void makeDictionaryAt(const QString &path, const QStringList &homeLetters, const QStringList &targetLetters,
+                             const QList<Word> &words)
+{
+    tarrow::createDictionaryFile(path);
+    for (int i = 0; i < homeLetters.size(); ++i)
+        sqlAt(path, QStringLiteral("insert into HomeLetters (ID, Word) values (%1, ?)").arg(i + 1), {homeLetters[i]});
+    for (int i = 0; i < targetLetters.size(); ++i)
+        sqlAt(path, QStringLiteral("insert into TargetLetters (ID, Word) values (%1, ?)").arg(i + 1),
+              {targetLetters[i]});
+    for (const Word &w : words)
+        addWordAt(path, w);
+    sqlAt(path, QStringLiteral("insert into \"Default\" (Word, ID) select HomeWord, WordID from Words"));
+}
+
+inline QStringList latinLetters()
+{
+    QStringList letters;
+    for (char c = 'a'; c <= 'z'; ++c)
+        letters << QString(QLatin1Char(c));
+    return letters;
+}
+
+inline void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    file.write(bytes);
+}
+
+// A temporary folder as the current folder, a CD directory file naming its
+// "cd/" subfolder, and the three seams installed; all undone at the end.
+class Bed {
+public:
+    Bed()
+    {
+        m_previousFolder = QDir::currentPath();
+        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+        QDir(m_config.path()).mkpath(QStringLiteral("tarrow"));
+        writeFile(m_config.path() + QLatin1String("/tarrow/cddir"), (cdDirectory() + QLatin1Char('\n')).toUtf8());
+        QDir::setCurrent(m_folder.path());
+        tarrow::setWavePlayer(&player);
+        tarrow::setDialogs(&dialogs);
+        tarrow::setRandomSource([this] { return next(); });
+        tarrow::globals() = tarrow::Globals();
+    }
+    ~Bed()
+    {
+        tarrow::setWavePlayer(nullptr);
+        tarrow::setDialogs(nullptr);
+        tarrow::setRandomSource({});
+        QDir::setCurrent(m_previousFolder);
+    }
+    Bed(const Bed &) = delete;
+    Bed &operator=(const Bed &) = delete;
+
+    QString folder() const { return m_folder.path(); }
+    QString path(const QString &name) const { return m_folder.filePath(name); }
+    QString cdDirectory() const { return m_folder.path() + QLatin1String("/cd/"); }
+    QString configFolder() const { return m_config.path(); }
+
+    // The next values of the random source; once used up, 0 (or the seeded
+    // generator after seed()).
+    void draws(std::initializer_list<double> values) { m_draws.insert(m_draws.end(), values); }
+    void seed(unsigned value)
+    {
+        m_engine.seed(value);
+        m_seeded = true;
+    }
+
+    // The default dictionary of the current folder.
+    QString dictionaryPath() const { return path(QStringLiteral("French.mdb")); }
+    void makeDictionary(const QStringList &letters, const QList<Word> &words)
+    {
+        makeDictionaryAt(dictionaryPath(), letters, letters, words);
+    }
+    void sql(const QString &statement, const QStringList &values = {}) { sqlAt(dictionaryPath(), statement, values); }
+
+    RecordingPlayer player;
+    ScriptedDialogs dialogs;
+
+private:
+    double next()
+    {
+        if (!m_draws.empty()) {
+            const double r = m_draws.front();
+            m_draws.pop_front();
+            return r;
+        }
+        return m_seeded ? std::uniform_real_distribution<double>(0.0, 1.0)(m_engine) : 0.0;
+    }
+
+    QTemporaryDir m_folder;
+    QTemporaryDir m_config;
+    QString m_previousFolder;
+    std::deque<double> m_draws;
+    std::mt19937_64 m_engine;
+    bool m_seeded = false;
+};
+
+} // namespace testbed
