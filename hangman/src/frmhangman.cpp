@@ -144,7 +144,7 @@ frmHangman::frmHangman(QWidget *parent)
         connect(Image5[k], &tarrow::ClickablePicture::clicked, this, [this, k] { SelectLevel(k); });
     }
     Image1 = makePicture(this, QStringLiteral("Image1"), twipsRect(6465, 6000, 480, 480),
-                       QStringLiteral(":/hangman/trafficlight.png"), QStringLiteral("New word"));
+                       QStringLiteral(":/frame/trafficlight.png"), QStringLiteral("New word"));
     Image3 = makePicture(this, QStringLiteral("Image3"), twipsRect(7200, 6000, 480, 480), QStringLiteral(":/frame/door.png"),
                          QStringLiteral("Exit"));
 
