@@ -305,7 +305,7 @@ QImage background()
     }
     p.end();
     // 256 colours, as the window's picture is.
-    return image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
+    return image.convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither | Qt::PreferDither);
 }
 
 bool save(const QImage &image, const QString &path)
