@@ -12,6 +12,9 @@ QMessageBox::StandardButton Dialogs::message(QWidget *parent, const QString &tex
                                              QMessageBox::StandardButtons buttons, QMessageBox::Icon icon)
 {
     QMessageBox box(icon, title, text, buttons, parent);
+    // A question defaults to its safe answer.
+    if (buttons.testFlag(QMessageBox::No))
+        box.setDefaultButton(QMessageBox::No);
     return QMessageBox::StandardButton(box.exec());
 }
 

@@ -6,7 +6,8 @@ class QWidget;
 
 namespace tarrow {
 
-// Message and input boxes. Tests install their own answers.
+// Message and input boxes. Tests install their own answers. A box with a
+// No button has No as its default.
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
