@@ -20,47 +20,59 @@ QStringList longestFirst(const QStringList &letters)
     return sorted;
 }
 
-// Fills parts with a split of word from position at that uses only table
-// letters; false when none covers the rest.
-bool splitFrom(QStringView word, qsizetype at, const QStringList &sorted, QStringList &parts)
-{
-    if (at == word.size())
-        return true;
-    for (const QString &letter : sorted) {
-        if (word.mid(at).startsWith(letter)) {
-            parts << letter;
-            if (splitFrom(word, at + letter.size(), sorted, parts))
-                return true;
-            parts.removeLast();
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 QStringList splitIntoLetters(QStringView word, const QStringList &letters)
 {
     const QStringList sorted = longestFirst(letters);
+    const qsizetype n = word.size();
+    auto letterAt = [&](qsizetype at, const QString &letter) { return word.mid(at).startsWith(letter); };
     QStringList parts;
+    std::vector<char> reach(size_t(n) + 1);
+    std::vector<char> finishes(size_t(n) + 1);
     qsizetype at = 0;
-    while (at < word.size()) {
+    while (at < n) {
         // The longest stretch from here that table letters cover whole.
-        QStringList covered;
-        qsizetype end = word.size();
-        for (; end > at; --end) {
-            covered.clear();
-            if (splitFrom(word.mid(0, end), at, sorted, covered))
-                break;
+        std::fill(reach.begin(), reach.end(), 0);
+        reach[size_t(at)] = 1;
+        qsizetype end = at;
+        for (qsizetype p = at; p < n; ++p) {
+            if (!reach[size_t(p)])
+                continue;
+            for (const QString &letter : sorted) {
+                if (letterAt(p, letter)) {
+                    reach[size_t(p + letter.size())] = 1;
+                    end = std::max(end, p + letter.size());
+                }
+            }
         }
-        if (end > at) {
-            parts += covered;
-            at = end;
-        } else {
+        if (end == at) {
             // No letter starts here: the character stands alone (a surrogate pair whole).
-            const qsizetype n = word[at].isHighSurrogate() && at + 1 < word.size() ? 2 : 1;
-            parts << word.mid(at, n).toString();
-            at += n;
+            const qsizetype len = word[at].isHighSurrogate() && at + 1 < n && word[at + 1].isLowSurrogate() ? 2 : 1;
+            parts << word.mid(at, len).toString();
+            at += len;
+            continue;
+        }
+        // Where a cover of the stretch can go on to its end; then the
+        // longest letter that keeps such a cover possible, at each step.
+        std::fill(finishes.begin(), finishes.end(), 0);
+        finishes[size_t(end)] = 1;
+        for (qsizetype p = end - 1; p >= at; --p) {
+            for (const QString &letter : sorted) {
+                if (p + letter.size() <= end && finishes[size_t(p + letter.size())] && letterAt(p, letter)) {
+                    finishes[size_t(p)] = 1;
+                    break;
+                }
+            }
+        }
+        while (at < end) {
+            for (const QString &letter : sorted) {
+                if (at + letter.size() <= end && finishes[size_t(at + letter.size())] && letterAt(at, letter)) {
+                    parts << letter;
+                    at += letter.size();
+                    break;
+                }
+            }
         }
     }
     return parts;
@@ -82,9 +94,8 @@ LetterBag::LetterBag(const QStringList &letters)
         }
     }
     if (m_singleUnits) {
-        m_slotOfUnit.assign(0x10000, -1);
-        for (qsizetype i = 0; i < m_distinct.size(); ++i)
-            m_slotOfUnit[m_distinct[i].at(0).unicode()] = std::int16_t(i);
+        for (const QString &letter : std::as_const(m_distinct))
+            m_units.push_back(letter.at(0).unicode());
     }
 }
 
@@ -103,10 +114,14 @@ bool LetterBag::canMake(QStringView word) const
             std::copy(m_counts.begin(), m_counts.end(), small.begin());
         }
         for (const QChar c : word) {
-            const int slot = m_slotOfUnit[c.unicode()];
-            if (slot < 0 || left[slot] == 0)
+            // A letter table is short: a look along it is quicker than a map.
+            const auto unit = std::find(m_units.begin(), m_units.end(), c.unicode());
+            if (unit == m_units.end())
                 return false;
-            --left[slot];
+            int &count = left[unit - m_units.begin()];
+            if (count == 0)
+                return false;
+            --count;
         }
         return true;
     }

@@ -33,7 +33,7 @@ private:
     QStringList m_distinct;       // each letter once
     std::vector<int> m_counts;    // how often each occurs
     bool m_singleUnits = true;    // every letter is one UTF-16 unit
-    std::vector<std::int16_t> m_slotOfUnit; // unit -> index into m_distinct, -1 none
+    std::vector<char16_t> m_units; // m_distinct's one unit each, when m_singleUnits
 };
 
 // Whether word can be made from the letters (a convenience over LetterBag).
