@@ -57,84 +57,58 @@ for ini in "$repo"/data/*.ini; do
   cp -u "$ini" "$sample/"
 done
 
-# 3. The effect sounds: short, distinct, 16-bit mono PCM.
-effect() { # name, then sox synth arguments for each note (one quoted string a note)
-  local name="$1"; shift
-  local out="$sample/$name.wav"
+# 3. The effect sounds: short, distinct, 16-bit mono PCM, one sox run each
+#    (the notes of an effect are sox effect chains, joined by ":"), all four
+#    at once and beside the recordings below.
+effect() { # name, then the sox synth chains
+  local name="$1" notes="$2"
+  local out="$sample/$name.wav" tmp
   if [ -f "$out" ] && [ "$out" -nt "$script" ]; then
-    return
+    return 0
   fi
-  local tmp parts=() i=0
-  tmp="$(mktemp -d "$sample/.effect.XXXXXX")"
-  for note in "$@"; do
-    # shellcheck disable=SC2086 # each note is a list of sox arguments
-    sox -n -r 22050 -b 16 -c 1 "$tmp/$i.wav" $note
-    parts+=("$tmp/$i.wav")
-    i=$((i + 1))
-  done
-  if [ ${#parts[@]} -eq 1 ]; then
-    mv "${parts[0]}" "$tmp/all.wav"
+  tmp="$(mktemp "$sample/.$name.XXXXXX")"
+  # shellcheck disable=SC2086 # the notes are a list of sox arguments
+  if sox -n -r 22050 -b 16 -c 1 -t wav "$tmp" $notes; then
+    mv "$tmp" "$out"
   else
-    sox "${parts[@]}" "$tmp/all.wav"
+    rm -f "$tmp"
+    echo "prepare-sample: the effect sound $name.wav could not be made" >&2
   fi
-  mv "$tmp/all.wav" "$out"
-  rm -rf "$tmp"
 }
+effect_pids=()
 if command -v sox >/dev/null 2>&1; then
   # right: a bright rising two-note chime
-  effect right "synth 0.12 pluck E5 vol 0.7 fade 0 0.12 0.02" "synth 0.35 pluck B5 vol 0.7 fade 0 0.35 0.25"
+  effect right "synth 0.12 pluck E5 vol 0.7 fade 0 0.12 0.02 : synth 0.35 pluck B5 vol 0.7 fade 0 0.35 0.25" &
+  effect_pids+=($!)
   # wrong: a soft falling low buzz
-  effect wrong "synth 0.45 square 330-150 vol 0.3 lowpass 900 fade 0.01 0.45 0.15"
+  effect wrong "synth 0.45 square 330-150 vol 0.3 lowpass 900 fade 0.01 0.45 0.15" &
+  effect_pids+=($!)
   # start: a quick rising arpeggio
-  effect start "synth 0.1 sine C5 vol 0.5 fade 0 0.1 0.02" "synth 0.1 sine E5 vol 0.5 fade 0 0.1 0.02" \
-               "synth 0.3 sine G5 vol 0.5 fade 0 0.3 0.2"
+  effect start "synth 0.1 sine C5 vol 0.5 fade 0 0.1 0.02 : synth 0.1 sine E5 vol 0.5 fade 0 0.1 0.02 :
+                synth 0.3 sine G5 vol 0.5 fade 0 0.3 0.2" &
+  effect_pids+=($!)
   # laser: a falling sweep
-  effect laser "synth 0.5 sine 2200-180 vol 0.4 fade 0 0.5 0.12"
+  effect laser "synth 0.5 sine 2200-180 vol 0.4 fade 0 0.5 0.12" &
+  effect_pids+=($!)
 else
   echo "prepare-sample: sox is missing; no effect sounds"
 fi
 
-# 4. The letter and word recordings listed by mkdict, spoken by espeak-ng in
-#    parallel. A line is spoken again only when it changed or its file is gone.
+# 4. The letter and word recordings listed by mkdict, spoken by BIN_DIR/speak
+#    with a few worker processes. A line is spoken again only when it changed
+#    or its file is gone; a line that could write outside the sample folder is
+#    refused by the tool.
 manifest="$sample/recordings.tsv"
-if [ -f "$manifest" ] && command -v espeak-ng >/dev/null 2>&1; then
-  done_list="$stamps/recordings.done"
-  [ -f "$done_list" ] || : >"$done_list"
-  todo="$(mktemp "$stamps/todo.XXXXXX")"
-  # Lines not spoken before, then lines whose file is missing.
-  awk 'FILENAME == ARGV[1] { seen[$0] = 1; next } !($0 in seen)' "$done_list" "$manifest" >"$todo.new"
-  awk 'FILENAME == ARGV[1] { seen[$0] = 1; next } ($0 in seen)' "$done_list" "$manifest" >"$todo.old"
-  while IFS= read -r line; do
-    [ -f "$sample/${line%%$'\t'*}.wav" ] || printf '%s\n' "$line"
-  done <"$todo.old" >>"$todo.new"
-  mv "$todo.new" "$todo"
-  rm -f "$todo.old"
-
-  count="$(wc -l <"$todo")"
-  if [ "$count" -gt 0 ]; then
-    echo "prepare-sample: speaking $count recordings"
-    # Each line becomes three NUL-separated arguments; paths and voices are
-    # checked so that no line can write outside the sample folder.
-    awk -F'\t' 'NF >= 3 { printf "%s%c%s%c%s%c", $1, 0, $2, 0, $3, 0 }' "$todo" |
-      xargs -0 -n 3 -P "$(nproc)" bash -c '
-        sample="$0"; path="$1"; voice="$2"; text="$3"
-        case "/$path/" in */../*|*/./*|//*) echo "prepare-sample: bad path \"$path\" skipped" >&2; exit 0 ;; esac
-        case "$voice" in ""|*[!A-Za-z0-9+_-]*) echo "prepare-sample: bad voice \"$voice\" skipped" >&2; exit 0 ;; esac
-        out="$sample/$path.wav"
-        mkdir -p "$(dirname "$out")"
-        printf "%s" "$text" | espeak-ng -v "$voice" -w "$out.part" --stdin && mv "$out.part" "$out"
-        exit 0
-      ' "$sample"
-  fi
-  # Remember the lines whose recording is now there.
-  while IFS= read -r line; do
-    [ -f "$sample/${line%%$'\t'*}.wav" ] && printf '%s\n' "$line"
-  done <"$manifest" >"$done_list.new" || true
-  mv "$done_list.new" "$done_list"
-  rm -f "$todo"
+speak="$bin_dir/speak"
+if [ -f "$manifest" ] && [ -x "$speak" ]; then
+  "$speak" --done "$stamps/recordings.done" "$manifest" "$sample" ||
+    echo "prepare-sample: some recordings are missing (see above); the next run tries them again"
 elif [ -f "$manifest" ]; then
-  echo "prepare-sample: espeak-ng is missing; no letter and word recordings"
+  echo "prepare-sample: $speak is not built yet; no letter and word recordings this time"
 fi
+for pid in "${effect_pids[@]}"; do
+  wait "$pid" || true
+done
 
 # 5. The CD directory file: the sample folder, with its trailing separator.
 mkdir -p "$config/tarrow"
