@@ -1,0 +1,533 @@
+#include "wordweave.h"
+
+#include "authoring/password.h"
+#include "data/datacontrol.h"
+#include "data/dictionary.h"
+#include "frame.h"
+#include "game/lettertable.h"
+#include "settings/settings.h"
+#include "sound/sound.h"
+#include "sound/wordsound.h"
+#include "widgets/clickablepicture.h"
+#include "widgets/lettergrid.h"
+#include "widgets/splash.h"
+#include "widgets/twips.h"
+#include "widgets/window.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTemporaryFile>
+
+#include <algorithm>
+
+namespace wordweave {
+
+namespace {
+
+using tarrow::makeLabel;
+using tarrow::makePicture;
+using tarrow::namedFont;
+using tarrow::twips;
+using tarrow::twipsRect;
+
+// "Ransom" where it is installed; else Rampart One, whose letters stand as
+// cut-out blocks and stay legible at these sizes. It runs wider, so a little smaller.
+const tarrow::FontStandIn kRansom{QStringLiteral("Ransom"), QStringLiteral("Rampart One"), QFont::Decorative, false,
+                                  100, 0.82};
+
+QFont ransomFont(double points) { return tarrow::displayFont(kRansom, points, true); }
+
+constexpr int kCellTwips = 352;
+
+tarrow::AuthoringConfig wordweaveAuthoring()
+{
+    tarrow::AuthoringConfig c;
+    c.programTitle = QString::fromLatin1(kProgramTitle);
+    c.filePattern = QStringLiteral("*Dict.mdb");
+    c.dataRecordsetType = 2;
+    c.badNameMessage = QStringLiteral("Not a valid database");
+    c.centre = true;
+    c.editCaption = QStringLiteral("&Edit data");
+    c.editPlace = QPoint(5400, 0);
+    c.returnPlace = QPoint(4560, 2400);
+    c.fileDictTop = 240;
+    c.hasChooseSide = true;
+    return c;
+}
+
+QString title() { return QString::fromLatin1(kProgramTitle); }
+
+} // namespace
+
+Wordweave::Wordweave(QWidget *parent) : QWidget(parent), m_authoring(*this, *this, wordweaveAuthoring())
+{
+    setObjectName(QStringLiteral("Wordweave"));
+    setWindowTitle(QStringLiteral("WORD-WEAVE"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowIcon(QIcon(QStringLiteral(":/frame/chainlink.png")));
+    resize(twips(6615), twips(6000));
+    setFixedSize(size());
+    setFont(namedFont(QStringLiteral("Arial"), 21.75));
+
+    QPalette palette = this->palette();
+    const QPixmap background(QStringLiteral(":/wordweave/background.png"));
+    if (background.isNull())
+        palette.setColor(QPalette::Window, QColor(8, 14, 64));
+    else
+        palette.setBrush(QPalette::Window, QBrush(background));
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    cmdRoll = makeLabel(this, QStringLiteral("cmdRoll"), twipsRect(1695, 120, 3135, 495), ransomFont(21.75),
+                        QColor(255, 0, 0), Qt::AlignCenter, QStringLiteral("WORDWEAVE"));
+    Image3 = makePicture(this, QStringLiteral("Image3"), twipsRect(5880, 120, 480, 480), QStringLiteral(":/frame/pen.png"),
+                         QStringLiteral("Authoring"));
+
+    txtEnter = new QLineEdit(this);
+    txtEnter->setObjectName(QStringLiteral("txtEnter"));
+    txtEnter->setGeometry(twipsRect(1800, 720, 4575, 615));
+    txtEnter->setAccessibleName(QStringLiteral("Your word"));
+
+    Label2 = makeLabel(this, QStringLiteral("Label2"), twipsRect(1800, 1440, 3615, 495), ransomFont(21.75),
+                       QColor(0, 192, 0), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Label2"));
+
+    grLetters = new tarrow::LetterGrid(this);
+    grLetters->setObjectName(QStringLiteral("grLetters"));
+    grLetters->setGeometry(twipsRect(240, 1920, 1425, 1410));
+    grLetters->setFont(namedFont(QStringLiteral("Arial"), 14.25));
+    grLetters->setRows(kGridSize);
+    grLetters->setColumns(kGridSize);
+    grLetters->setAccessibleName(QStringLiteral("Letter grid: choose a letter to add it to your word"));
+    QPalette board = grLetters->palette();
+    board.setColor(QPalette::Base, Qt::white);
+    board.setColor(QPalette::Text, Qt::black);
+    board.setColor(QPalette::Mid, QColor(128, 128, 128));
+    grLetters->setPalette(board);
+
+    txtWordsFound = new QPlainTextEdit(this);
+    txtWordsFound->setObjectName(QStringLiteral("txtWordsFound"));
+    txtWordsFound->setGeometry(twipsRect(1800, 1920, 4575, 3135));
+    txtWordsFound->setFont(namedFont(QStringLiteral("Arial"), 9.75));
+    txtWordsFound->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The game writes it; the player reads it.
+    txtWordsFound->setReadOnly(true);
+    txtWordsFound->setAccessibleName(QStringLiteral("Words found"));
+
+    // Under the dice, which lie above it.
+    lblSearch = makeLabel(this, QStringLiteral("lblSearch"), twipsRect(240, 5280, 1455, 615), ransomFont(18),
+                          QColor(255, 255, 128), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Searching"));
+    lblSearch->hide();
+    Image1 = makePicture(this, QStringLiteral("Image1"), twipsRect(240, 5280, 480, 480),
+                         QStringLiteral(":/frame/dice.png"), QStringLiteral("Deal a new grid"));
+    Image2 = makePicture(this, QStringLiteral("Image2"), twipsRect(1800, 5280, 480, 480),
+                         QStringLiteral(":/frame/trafficlight.png"), QStringLiteral("Check the word"));
+    Image4 = makePicture(this, QStringLiteral("Image4"), twipsRect(2520, 5280, 480, 480),
+                         QStringLiteral(":/wordweave/computer.png"), QStringLiteral("Computer's turn"));
+    lblCScore = makeLabel(this, QStringLiteral("lblCScore"), twipsRect(3120, 5295, 735, 495), ransomFont(21.75),
+                          QColor(192, 0, 192), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("0"));
+    lblCScore->setAccessibleName(QStringLiteral("Computer's count"));
+    Label3 = makeLabel(this, QStringLiteral("Label3"), twipsRect(3960, 5265, 1215, 495), ransomFont(21.75),
+                       QColor(0, 0, 255), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("SCORE"));
+    lblScore = makeLabel(this, QStringLiteral("lblScore"), twipsRect(5040, 5280, 735, 495), ransomFont(21.75),
+                         QColor(0, 128, 0), Qt::AlignCenter, QStringLiteral("0"));
+    lblScore->setAccessibleName(QStringLiteral("Your score"));
+    Image5 = makePicture(this, QStringLiteral("Image5"), twipsRect(5880, 5280, 480, 480), QStringLiteral(":/frame/door.png"),
+                         QStringLiteral("Exit"));
+
+    // The keyboard goes round the controls that act, in the order a round is played.
+    setTabOrder(txtEnter, grLetters);
+    setTabOrder(grLetters, Image2);
+    setTabOrder(Image2, Image4);
+    setTabOrder(Image4, Image1);
+    setTabOrder(Image1, Image3);
+    setTabOrder(Image3, Image5);
+    setTabOrder(Image5, txtWordsFound);
+
+    const QString dictionary = tarrow::kDefaultDictionary;
+    dbWords = new tarrow::DataControl(QStringLiteral("dbWords"), dictionary, QStringLiteral("Default"), 2, this);
+    lblWords = dbWords->bindLabel(QStringLiteral("Word"));
+    lblWordId = dbWords->bindLabel(QStringLiteral("ID"));
+    dbLetters = new tarrow::DataControl(QStringLiteral("dbLetters"), dictionary, QStringLiteral("HomeLetters"), 2, this);
+    lblLetters = dbLetters->bindLabel(QStringLiteral("Word"));
+    dbUser = new tarrow::DataControl(QStringLiteral("dbUser"), QString::fromLatin1(kUserDictionary),
+                                     QStringLiteral("UserWords"), 1, this);
+    lblUser = dbUser->bindLabel(QStringLiteral("HomeWord"));
+
+    connect(Image1, &tarrow::ClickablePicture::clicked, this, &Wordweave::NewRound);
+    connect(Image2, &tarrow::ClickablePicture::clicked, this, &Wordweave::CheckWord);
+    connect(Image3, &tarrow::ClickablePicture::clicked, this, &Wordweave::EnterAuthoring);
+    connect(Image4, &tarrow::ClickablePicture::clicked, this, &Wordweave::FindAllWords);
+    connect(Image5, &tarrow::ClickablePicture::clicked, this, &Wordweave::ExitGame);
+    connect(grLetters, &tarrow::LetterGrid::cellChosen, this, &Wordweave::AppendLetter);
+    connect(txtEnter, &QLineEdit::returnPressed, this, &Wordweave::SubmitOnEnter);
+}
+
+Wordweave::~Wordweave() = default;
+
+void Wordweave::playsound(const QString &sound) { tarrow::playsound(sound); }
+
+void Wordweave::StartWordweave()
+{
+    m_splash = std::make_unique<tarrow::SplashWindow>(QStringLiteral(":/wordweave/splash.png"), 5985, 3735);
+    m_splash->setWindowTitle(QStringLiteral("Wordweave is starting"));
+    tarrow::beginSplash(*m_splash, *this);
+
+    ReadSettings();
+    resetProgramState();
+    tarrow::globals().languageSide = QStringLiteral("home");
+
+    for (int i = 0; i < kGridSize; ++i) {
+        grLetters->setColumnWidth(i, twips(kCellTwips));
+        grLetters->setColumnAlignment(i, Qt::AlignCenter);
+        grLetters->setRowHeight(i, twips(kCellTwips));
+    }
+
+    tarrow::seedRandomFromTimer();
+    LoadLetters();
+    RollLetters();
+    playsound(QStringLiteral("laser"));
+
+    tarrow::endSplash(*m_splash, *this, true);
+    txtEnter->setFocus();
+}
+
+void Wordweave::ReadSettings()
+{
+    tarrow::ReadSettings(QStringLiteral("Wordweave.ini"),
+                         {
+                             {QStringLiteral("Words found"), [this](const QString &v) { Label2->setText(v); }},
+                             {QStringLiteral("Authoring title"),
+                              [this](const QString &v) {
+                                  m_authoringTitle = v;
+                                  m_authoring.texts().caption = v;
+                              }},
+                             {QStringLiteral("Password string"), [this](const QString &v) { m_passwordPrompt = v; }},
+                             {QStringLiteral("Unknown word"), [this](const QString &v) { m_unknownWordPrompt = v; }},
+                             {QString::fromLatin1(tarrow::kPasswordHashKey),
+                              [this](const QString &v) { m_authoring.setPasswordHash(v); }},
+                         });
+}
+
+// Reads the letter table; one that cannot make a grid is refused whole, and
+// the letters in memory stay as they were.
+void Wordweave::LoadLetters()
+{
+    const QStringList letters = tarrow::loadLetterTable(*dbLetters, *lblLetters);
+    const QString problem = WordweaveRules::letterTableProblem(letters);
+    if (!problem.isEmpty())
+        throw tarrow::DataError(QStringLiteral("%1: table %2: %3")
+                                    .arg(dbLetters->databaseName(), dbLetters->recordSource(), problem));
+    m_rules.setLetters(letters);
+}
+
+void Wordweave::RollLetters()
+{
+    m_rules.rollLetters();
+    for (int row = 0; row < kGridSize; ++row) {
+        for (int column = 0; column < kGridSize; ++column) {
+            grLetters->setCurrentCell(row, column);
+            grLetters->setText(m_rules.cell(row, column));
+        }
+    }
+}
+
+void Wordweave::NewRound()
+{
+    Image1->hide();
+    m_rules.newRound();
+    lblScore->setText(QStringLiteral("0"));
+    lblScore->repaint();
+    txtWordsFound->clear();
+    txtEnter->clear();
+    txtEnter->setFocus();
+    lblCScore->setText(QStringLiteral("0"));
+    lblCScore->repaint();
+    RollLetters();
+}
+
+void Wordweave::AppendLetter()
+{
+    const QString letter = grLetters->text();
+    txtEnter->setText(txtEnter->text() + letter);
+    playsound(tarrow::letterSoundPath(letter));
+}
+
+void Wordweave::SubmitOnEnter() { CheckWord(); }
+
+void Wordweave::CanFormWord(QString &word, int &verdict) const { verdict = m_rules.canFormWord(word) ? 1 : 0; }
+
+void Wordweave::setSearchCaption(const QString &text)
+{
+    lblSearch->setText(text);
+    lblSearch->repaint();
+}
+
+void Wordweave::CheckWord()
+{
+    m_currentWord = normalisedWord(txtEnter->text());
+    if (m_currentWord.size() < kMinWordLength) {
+        tarrow::dialogs().message(this, QStringLiteral("Words must have 3 letters or more!"), title(), QMessageBox::Ok,
+                                  QMessageBox::NoIcon);
+        playsound(QStringLiteral("wrong"));
+        return;
+    }
+    if (m_rules.alreadyFound(m_currentWord))
+        return;
+    int verdict = 0;
+    CanFormWord(m_currentWord, verdict);
+    if (verdict == 0)
+        return;
+
+    setSearchCaption(QStringLiteral("Searching..."));
+    bool inDictionary = false;
+    try {
+        RunWordQuery(wordLookupQuery(), {m_currentWord});
+        inDictionary = dbWords->recordCount() > 0;
+    } catch (const tarrow::DataError &error) {
+        setSearchCaption(QString());
+        showError(error.message());
+        return;
+    }
+    if (inDictionary) {
+        dbWords->moveFirst();
+        setSearchCaption(QString());
+        tarrow::playWordRecording(m_currentWord, lblWordId->text());
+        acceptWord();
+        return;
+    }
+
+    userQuery = userLookupQuery();
+    try {
+        RunUserQuery({m_currentWord});
+    } catch (const tarrow::DataError &error) {
+        setSearchCaption(QString());
+        showError(error.message());
+        return;
+    }
+    if (lblUser->text().isEmpty()) {
+        const auto answer = tarrow::dialogs().message(this, m_unknownWordPrompt, title(),
+                                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning);
+        if (answer != QMessageBox::Yes) {
+            setSearchCaption(QString());
+            playsound(QStringLiteral("wrong"));
+            return;
+        }
+        try {
+            AddUserWord(m_currentWord);
+        } catch (const tarrow::DataError &error) {
+            // Not stored, so not accepted: the entry stays for another try.
+            setSearchCaption(QString());
+            showError(error.message());
+            return;
+        }
+    }
+    setSearchCaption(QString());
+    acceptWord();
+}
+
+// The accepted word leaves the entry, joins the list and scores; the score
+// shows once "right" has played.
+void Wordweave::acceptWord()
+{
+    txtEnter->clear();
+    txtEnter->setFocus();
+    m_rules.acceptWord(m_currentWord);
+    txtWordsFound->setPlainText(m_rules.foundText());
+    playsound(QStringLiteral("right"));
+    lblScore->setText(QString::number(m_rules.playerScore()));
+}
+
+void Wordweave::RunWordQuery(const QString &query, const QVariantList &values)
+{
+    dbWords->setRecordSource(query, values);
+    dbWords->refresh();
+}
+
+void Wordweave::RunUserQuery(const QVariantList &values)
+{
+    ensureUserDictionary();
+    dbUser->setRecordSource(userQuery, values);
+    dbUser->refresh();
+}
+
+// The row goes through the table itself: a look-up's result cannot take one.
+void Wordweave::AddUserWord(const QString &word)
+{
+    ensureUserDictionary();
+    dbUser->setRecordSource(QStringLiteral("UserWords"));
+    dbUser->refresh();
+    dbUser->addNew();
+    dbUser->setField(userWordField, word);
+    try {
+        dbUser->update();
+    } catch (const tarrow::DataError &) {
+        dbUser->cancelUpdate();
+        throw;
+    }
+}
+
+// A missing user dictionary is made empty. It is built aside and moved in
+// only where no file stands, so a game that made one at the same moment
+// keeps its own and its words.
+void Wordweave::ensureUserDictionary()
+{
+    const QString name = QString::fromLatin1(kUserDictionary);
+    if (QFileInfo::exists(tarrow::resolveFileCaseInsensitive(name)))
+        return;
+    QString fresh;
+    {
+        QTemporaryFile file(QDir::current().filePath(QStringLiteral(".User.mdb.XXXXXX")));
+        if (!file.open())
+            throw tarrow::DataError(QStringLiteral("%1: the file does not exist and cannot be made: %2")
+                                        .arg(name, file.errorString()));
+        file.setAutoRemove(false);
+        fresh = file.fileName();
+    }
+    try {
+        tarrow::createUserDictionaryFile(fresh);
+    } catch (const tarrow::DataError &) {
+        QFile::remove(fresh);
+        throw tarrow::DataError(QStringLiteral("%1: the file does not exist and cannot be made").arg(name));
+    }
+    if (!QFile::rename(fresh, name)) {
+        QFile::remove(fresh);
+        if (!QFileInfo::exists(name))
+            throw tarrow::DataError(QStringLiteral("%1: the file does not exist and cannot be made").arg(name));
+    }
+}
+
+void Wordweave::FindAllWords()
+{
+    txtWordsFound->clear();
+    Image4->hide();
+    lblSearch->show();
+    setSearchCaption(QStringLiteral("Searching..."));
+
+    qint64 count = 0;
+    bool failed = false;
+    try {
+        RunWordQuery(computerListQuery());
+        const tarrow::LetterBag bag(m_rules.cells());
+        WordScan scan(bag);
+        // The count is shown as it rises, but no more often than the screen shows frames.
+        const QScreen *shown = screen();
+        const double rate = shown && shown->refreshRate() > 1 ? shown->refreshRate() : 60.0;
+        const qint64 frameNs = qint64(1e9 / rate);
+        QElapsedTimer sinceShown;
+        sinceShown.start();
+        for (; !dbWords->eof(); dbWords->moveNext()) {
+            QString word = lblWords->text();
+            if (scan.take(word) && sinceShown.nsecsElapsed() >= frameNs) {
+                lblCScore->setText(QString::number(scan.count()));
+                lblCScore->repaint();
+                sinceShown.restart();
+            }
+        }
+        count = scan.count();
+        m_rules.showComputerList(scan.list());
+        txtWordsFound->setPlainText(m_rules.foundText());
+        if (count > 0) {
+            lblCScore->setText(QString::number(count));
+            lblCScore->repaint();
+        }
+    } catch (const tarrow::DataError &error) {
+        failed = true;
+        setSearchCaption(QString());
+        showError(error.message());
+    }
+    setSearchCaption(QString());
+    if (!failed)
+        playsound(count > m_rules.playerScore() ? QStringLiteral("wrong") : QStringLiteral("right"));
+    Image4->show();
+    Image1->show();
+}
+
+void Wordweave::EnterAuthoring() { m_authoring.EnterAuthoring(); }
+
+QString Wordweave::dictionaryFile() const { return dbWords->databaseName(); }
+
+QString Wordweave::letterSource() const { return dbLetters->recordSource(); }
+
+void Wordweave::PrepareForAuthoring() { txtEnter->clear(); }
+
+void Wordweave::ChooseSide(int index)
+{
+    Q_UNUSED(index);
+    // Either option: from now on the word sounds come from the target language's folder.
+    tarrow::globals().languageSide = QStringLiteral("target");
+}
+
+void Wordweave::ReturnFromAuthoring()
+{
+    const tarrow::frmAuth *auth = m_authoring.authWindow();
+    const bool target = auth && auth->optLang[1]->isChecked();
+    wordField = target ? QStringLiteral("targetword") : QStringLiteral("homeword");
+    dbLetters->setRecordSource(target ? QStringLiteral("TargetLetters") : QStringLiteral("HomeLetters"));
+    wordTable = QStringLiteral("words");
+    try {
+        RunWordQuery(sideWordListQuery());
+    } catch (const tarrow::DataError &error) {
+        showError(error.message());
+    }
+}
+
+void Wordweave::AttachGameDictionary(const QString &path)
+{
+    const QString before = dbWords->databaseName();
+    const QString wordsBefore = dbWords->recordSource();
+    try {
+        for (tarrow::DataControl *control : {dbWords, dbLetters}) {
+            control->setDatabaseName(path);
+            control->setRecordsetType(2);
+        }
+        dbWords->setRecordSource(QStringLiteral("Default"));
+        dbWords->refresh();
+        dbLetters->refresh();
+    } catch (const tarrow::DataError &) {
+        // Both controls stay on the file they had; the caller reports the fault.
+        for (tarrow::DataControl *control : {dbWords, dbLetters}) {
+            control->setDatabaseName(before);
+            control->setRecordsetType(2);
+        }
+        dbWords->setRecordSource(wordsBefore);
+        try {
+            dbWords->refresh();
+            dbLetters->refresh();
+        } catch (const tarrow::DataError &) {
+            // The next look-up reports it.
+        }
+        throw;
+    }
+}
+
+void Wordweave::ResumeAfterAuthoring()
+{
+    try {
+        LoadLetters();
+    } catch (const tarrow::DataError &error) {
+        // The grid keeps the letters it has, and the game goes on with them.
+        showError(error.message());
+        return;
+    }
+    RollLetters();
+}
+
+void Wordweave::ExitGame() { tarrow::ExitGame(); }
+
+void Wordweave::closeEvent(QCloseEvent *event) { tarrow::mainWindowCloseEvent(event); }
+
+void Wordweave::showError(const QString &text)
+{
+    tarrow::dialogs().message(this, text, title(), QMessageBox::Ok, QMessageBox::Warning);
+}
+
+} // namespace wordweave

@@ -1,0 +1,153 @@
+#include "wordweaverules.h"
+
+#include "frame.h"
+
+#include <algorithm>
+
+namespace wordweave {
+
+QString userQuery;
+QString userWordField;
+QString wordTable;
+QString wordField;
+
+void resetProgramState()
+{
+    userQuery = QStringLiteral("UserWords");
+    userWordField = QStringLiteral("HomeWord");
+    wordTable = QStringLiteral("Default");
+    wordField = QStringLiteral("Word");
+}
+
+bool usesStartupForms() { return wordField.toLower() == QLatin1String("word"); }
+
+// The names put into these queries are the program's own, never the player's:
+// the player's word is always the bound "?".
+QString wordLookupQuery()
+{
+    if (usesStartupForms())
+        return QStringLiteral("select Word, ID from \"%1\" where %2 = ?;").arg(wordTable, wordField);
+    return QStringLiteral("select TargetWord as Word, WordID as ID from Words where TargetWord = ?;");
+}
+
+QString userLookupQuery()
+{
+    return QStringLiteral("select %1 from UserWords where %1 = ?;").arg(userWordField);
+}
+
+QString computerListQuery()
+{
+    if (usesStartupForms())
+        return QStringLiteral("select word,id from \"default\" order by word;");
+    return QStringLiteral("select targetword as word, wordid as id from words where (targetword is not null) and "
+                          "category <> 'Letter' order by targetword;");
+}
+
+QString sideWordListQuery()
+{
+    return QStringLiteral("select %1 as word, WordID as ID from %2 where category <> 'Letter' and %1 is not null "
+                          "order by %1;")
+        .arg(wordField, wordTable);
+}
+
+QString normalisedWord(const QString &entry) { return entry.trimmed().toLower(); }
+
+WordweaveRules::WordweaveRules() { m_cells.fill(QString()); }
+
+QString WordweaveRules::letterTableProblem(const QStringList &letters)
+{
+    return tarrow::letterTableProblem(letters, kAlphabetSize);
+}
+
+void WordweaveRules::setLetters(const QStringList &letters)
+{
+    m_letterCount = int(std::min<qsizetype>(letters.size(), kAlphabetSize));
+    // Entries past the table keep what they held: nothing reads them.
+    for (int i = 0; i < m_letterCount; ++i)
+        m_alphabet[std::size_t(i)] = letters[i];
+}
+
+void WordweaveRules::rollLetters()
+{
+    if (m_letterCount < 1)
+        return;
+    for (int i = 0; i < kGridSize * kGridSize; ++i) {
+        const int k = tarrow::drawLetterIndex(m_letterCount, tarrow::rnd());
+        const QString &letter = m_alphabet[std::size_t(k)];
+        m_cells[std::size_t(i)] = letter;
+        m_codes[std::size_t(i)] = letter.isEmpty() ? 0 : letter.at(0).unicode();
+    }
+}
+
+QStringList WordweaveRules::cells() const { return QStringList(m_cells.begin(), m_cells.end()); }
+
+bool WordweaveRules::canFormWord(QString &word) const
+{
+    word = normalisedWord(word);
+    if (word.isEmpty())
+        return false;
+    return tarrow::LetterBag(cells()).canMake(word);
+}
+
+bool WordweaveRules::alreadyFound(const QString &word) const
+{
+    return m_found.contains(QLatin1Char(' ') + word + QLatin1Char(' '));
+}
+
+void WordweaveRules::acceptWord(const QString &word)
+{
+    m_found += QLatin1Char(' ') + word + QLatin1Char(' ');
+    ++m_score;
+}
+
+void WordweaveRules::newRound()
+{
+    m_score = 0;
+    m_found.clear();
+}
+
+bool WordScan::take(QString &buffer)
+{
+    qsizetype begin = 0, end = buffer.size();
+    const QChar *text = buffer.constData();
+    while (begin < end && text[begin].isSpace())
+        ++begin;
+    while (end > begin && text[end - 1].isSpace())
+        --end;
+    if (end - begin < kMinWordLength)
+        return false;
+
+    // Lower-case in place; the rare letters whose small form is longer, or
+    // that lie outside the basic plane, take the general way.
+    QChar *d = buffer.data();
+    bool inPlace = true;
+    for (qsizetype i = begin; i < end; ++i) {
+        const char16_t u = d[i].unicode();
+        if (u < 0x80) {
+            if (u >= 'A' && u <= 'Z')
+                d[i] = QChar(char16_t(u + 32));
+        } else if (QChar::isSurrogate(u) || u == 0x0130) {
+            inPlace = false;
+            break;
+        } else {
+            d[i] = QChar(char16_t(QChar::toLower(char32_t(u))));
+        }
+    }
+    QStringView word(d + begin, end - begin);
+    if (!inPlace) {
+        m_slow = word.toString().toLower();
+        word = m_slow;
+    }
+    if (!m_bag.canMake(word) || word == QStringView(m_previous))
+        return false;
+    m_previous.resize(word.size());
+    std::copy(word.begin(), word.end(), m_previous.begin());
+    if (m_list.capacity() - m_list.size() < word.size() + 1)
+        m_list.reserve(std::max<qsizetype>(4096, 2 * (m_list.size() + word.size() + 1)));
+    m_list += QLatin1Char(' ');
+    m_list += word;
+    ++m_count;
+    return true;
+}
+
+} // namespace wordweave
