@@ -1,0 +1,130 @@
+#include "anagramrules.h"
+
+#include "data/dictionary.h"
+#include "game/random.h"
+
+#include <algorithm>
+
+namespace anagram {
+
+int addClamped(int value, int change) { return std::clamp(value + change, kCounterMin, kCounterMax); }
+
+QString trimBlanks(const QString &text)
+{
+    qsizetype first = 0, last = text.size();
+    while (first < last && text[first] == QLatin1Char(' '))
+        ++first;
+    while (last > first && text[last - 1] == QLatin1Char(' '))
+        --last;
+    return text.mid(first, last - first);
+}
+
+int lengthBound(int score) { return score > 0 ? score / 10 + 5 : 5; }
+
+QString lengthQuery(const QString &side, int score)
+{
+    const QString bound = score > 0 ? QString::number(score / 10 + 5) + QLatin1Char(';') : QStringLiteral(" 5;");
+    return QLatin1String("select ") + tarrow::sideWordField(side) + QLatin1String(" as Word, WordID as ID from words where ") +
+           tarrow::sideSizeField(side) + QLatin1String(" > 2 and ") + tarrow::sideSizeField(side) + QLatin1String(" <") +
+           bound;
+}
+
+QString sideWordsQuery(const QString &side)
+{
+    return QLatin1String("select ") + tarrow::sideWordField(side) + QLatin1String(" as Word, WordID as ID from words;");
+}
+
+QString lookupQuery(const QString &side)
+{
+    return QLatin1String("select ") + tarrow::sideWordField(side) + QLatin1String(" as Word, WordID as ID from words where ") +
+           tarrow::sideWordField(side) + QLatin1String(" = ?;");
+}
+
+int drawNumber(int n, double r) { return tarrow::roundHalfEven(r * double(n) + 1.0); }
+
+int scramblePlace(int restLength, double r) { return tarrow::roundHalfEven(double(restLength) * r); }
+
+Scramble scramble(const QString &word, const std::function<double()> &random)
+{
+    // A source that keeps giving places outside the rest (a stuck one) must
+    // not hang the game: after this many tries the first place is taken.
+    constexpr int kPlaceTries = 100;
+    Scramble result;
+    QString rest = word;
+    result.spaced.reserve(word.size() * 2);
+    result.plain.reserve(word.size());
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        const int length = int(rest.size());
+        int p = 0;
+        for (int attempt = 0; attempt < kPlaceTries && (p < 1 || p > length); ++attempt)
+            p = scramblePlace(length, random());
+        if (p < 1 || p > length)
+            p = 1;
+        const QChar c = rest[p - 1];
+        result.spaced += c;
+        result.spaced += QLatin1Char(' ');
+        result.plain += c;
+        rest.remove(p - 1, 1);
+    }
+    return result;
+}
+
+QString spacedLetters(const QString &plain)
+{
+    QString spaced;
+    spaced.reserve(plain.size() * 2);
+    for (const QChar c : plain) {
+        spaced += c;
+        spaced += QLatin1Char(' ');
+    }
+    return spaced;
+}
+
+bool holdsBlankOrApostrophe(const QString &word)
+{
+    return word.contains(QLatin1Char(' ')) || word.contains(QLatin1Char('\''));
+}
+
+bool canBeAsked(const QString &word)
+{
+    if (word.isEmpty() || holdsBlankOrApostrophe(word))
+        return false;
+    return std::any_of(word.begin(), word.end(), [&](QChar c) { return c != word[0]; });
+}
+
+QString otherOrder(const QString &word)
+{
+    for (qsizetype i = 1; i < word.size(); ++i) {
+        const QString turned = word.mid(i) + word.left(i);
+        if (turned != word)
+            return turned;
+    }
+    return QString();
+}
+
+bool passesLetterTest(const QString &typed, const QString &asked)
+{
+    return std::all_of(typed.begin(), typed.end(), [&](QChar c) { return asked.contains(c); });
+}
+
+bool isSpecialLetter(const QString &letter)
+{
+    return (letter < QLatin1String("a") || letter > QLatin1String("z")) && letter > QLatin1String(" ");
+}
+
+QPoint specialButtonPlace(int c) { return QPoint(200 + (c % 8) * 735, 200 + (c / 8) * 495); }
+
+QSize specialFrameSize(int count)
+{
+    const int height = (count / 8 + 1) * 495 + 400;
+    const int width = std::max(count < 8 ? count * 735 + 400 : 6280, 1695);
+    return QSize(width, height);
+}
+
+double specialFrameLeft(int frameWidth)
+{
+    // In single precision; the half keeps its fraction.
+    return double((float(kOuterWidth) - float(frameWidth)) / 2.0f);
+}
+
+} // namespace anagram

@@ -1,0 +1,108 @@
+#pragma once
+// Anagram's rules and state, with no window: the word queries, the draw of a
+// record, the scramble, the score and its counters, the letter test of
+// another word, and where the special-letter buttons and their frame go.
+#include <QPoint>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+
+namespace anagram {
+
+// The title of message boxes.
+inline constexpr const char *kProgramTitle = "Anagram";
+
+// Counts and scores are 16-bit: they stop at the ends of that range.
+inline constexpr int kCounterMin = -32768;
+inline constexpr int kCounterMax = 32767;
+int addClamped(int value, int change);
+
+// Leading and trailing blanks removed (blanks only, not other white space).
+QString trimBlanks(const QString &text);
+
+// The stored lengths asked are 3 up to below this bound: 5 for a score of 9
+// or less, one more for every ten points above.
+int lengthBound(int score);
+// The side's words of the allowed lengths, as Word and ID. A positive score
+// writes its bound right after "size <"; any other ends in "size < 5;".
+QString lengthQuery(const QString &side, int score);
+// Every word of the side, as Word and ID.
+QString sideWordsQuery(const QString &side);
+// The rows whose side word equals the one bound parameter, as Word and ID.
+QString lookupQuery(const QString &side);
+
+// The record drawn out of n for a uniform r in [0, 1): r × n + 1 made whole,
+// halves to even, so 1 .. n + 1, the ends half as often as the numbers between.
+int drawNumber(int n, double r);
+// The place in the rest of a word for r: rest length × r made whole (double
+// precision, halves to even); only 1 .. rest length is taken.
+int scramblePlace(int restLength, double r);
+
+struct Scramble {
+    QString spaced; // each character followed by one blank
+    QString plain;
+};
+// Takes the characters of word in an order drawn from random: each place
+// is drawn again until it lies in the rest. Every character lands once.
+Scramble scramble(const QString &word, const std::function<double()> &random);
+// The spaced form of a plain scramble.
+QString spacedLetters(const QString &plain);
+
+// A word held in lower case can be asked when it holds no blank and no
+// apostrophe, is not empty, and has two different characters (else every
+// order of its letters spells it).
+bool holdsBlankOrApostrophe(const QString &word);
+bool canBeAsked(const QString &word);
+// The first turn of the word's characters that spells something else; ""
+// when there is none.
+QString otherOrder(const QString &word);
+
+// Another word is offered only when each of its characters occurs in the
+// asked word (case-sensitive; how often is not compared).
+bool passesLetterTest(const QString &typed, const QString &asked);
+
+// A letter of the table gets a button when it sorts before "a" or after "z"
+// and after " ", whole strings compared by character code.
+bool isSpecialLetter(const QString &letter);
+
+// Special-letter buttons and their frame, in twips: button c (from 0) inside
+// the frame; the frame's size for count buttons; its left on the window.
+inline constexpr int kSpecialButtonSize = 495;
+inline constexpr int kSpecialFrameTop = 2160;
+QPoint specialButtonPlace(int c);
+QSize specialFrameSize(int count);
+double specialFrameLeft(int frameWidth);
+
+// The window's client area and its outer width: the client with the two
+// three-pixel sides of a fixed single border.
+inline constexpr int kClientWidth = 6690;
+inline constexpr int kClientHeight = 4920;
+inline constexpr int kOuterWidth = kClientWidth + 2 * 45;
+
+// The game's state: the score and the tries on the anagram on show.
+class AnagramRules {
+public:
+    int score() const { return m_score; }
+    int tries() const { return m_tries; }
+    QString scoreText() const { return QString::number(m_score); }
+
+    void resetScore() { m_score = 0; }
+    void newAnagram() { m_tries = 0; }
+    // One Enter on the anagram.
+    void countTry() { m_tries = addClamped(m_tries, 1); }
+    // A right answer or an accepted other word: 2 on the first try, 1 on the second.
+    void scoreAnswer() { m_score = addClamped(m_score, 3 - m_tries); }
+    // Enter on an empty box.
+    void chargeEmptyAnswer() { m_score = addClamped(m_score, -1); }
+    // The second wrong Enter reveals the word.
+    bool revealsWord() const { return m_tries > 1; }
+
+    QString lengthQuery(const QString &side) const { return anagram::lengthQuery(side, m_score); }
+
+private:
+    int m_score = 0;
+    int m_tries = 0;
+};
+
+} // namespace anagram

@@ -1,0 +1,569 @@
+#include "frmanag.h"
+
+#include "authoring/password.h"
+#include "data/datacontrol.h"
+#include "data/dictionary.h"
+#include "frame.h"
+#include "game/lettertable.h"
+#include "settings/settings.h"
+#include "sound/sound.h"
+#include "widgets/clickablepicture.h"
+#include "widgets/splash.h"
+#include "widgets/twips.h"
+#include "widgets/window.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <optional>
+
+namespace anagram {
+
+QString wordSoundPath;
+
+namespace {
+
+using tarrow::makeLabel;
+using tarrow::makePicture;
+using tarrow::namedFont;
+using tarrow::twipsRect;
+
+// "Harrington" where it is installed; else a free old-style face with
+// decorative capitals, bold, at the same size.
+const tarrow::FontStandIn kHarrington{QStringLiteral("Harrington"), QStringLiteral("Oldania ADF Std"), QFont::Serif,
+                                      true, 100, 1.0};
+
+const QColor kDarkRed(0x80, 0x00, 0x00);
+
+// A draw from one query result, and runs of the query, before the game
+// stops drawing at random.
+constexpr int kMaxDraws = 1000;
+constexpr int kMaxQueries = 5;
+
+tarrow::AuthoringConfig anagramAuthoring()
+{
+    tarrow::AuthoringConfig c;
+    c.programTitle = QString::fromLatin1(kProgramTitle);
+    c.filePattern = QStringLiteral("*Dict.mdb");
+    c.dataRecordsetType = 1;
+    c.badNameMessage = QStringLiteral("Not a valid dictionary file");
+    c.centre = true;
+    c.clientSize = QSize(6720, 2880);
+    c.editCaption = QStringLiteral("&Edit Data");
+    c.editPlace = QPoint(5280, 0);
+    c.returnPlace = QPoint(4665, 2280);
+    c.fileDictTop = 225;
+    c.hasChooseSide = false;
+    return c;
+}
+
+QPushButton *makeButton(QWidget *parent, const QString &name, const QRect &geometry, const QString &caption)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(name);
+    button->setGeometry(geometry);
+    button->setFont(namedFont(QStringLiteral("Times New Roman"), 15.75, true));
+    // "&" would mark a shortcut: a letter is shown as it is.
+    button->setText(QString(caption).replace(QLatin1Char('&'), QLatin1String("&&")));
+    // A click leaves the keyboard in the entry box; Tab still reaches the button.
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
+
+} // namespace
+
+frmAnag::frmAnag(QWidget *parent) : QWidget(parent), m_authoring(*this, *this, anagramAuthoring())
+{
+    setObjectName(QStringLiteral("frmAnag"));
+    setWindowTitle(QStringLiteral("ANAGRAMS"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowIcon(QIcon(QStringLiteral(":/anagram/icon.png")));
+    resize(tarrow::twips(kClientWidth), tarrow::twips(kClientHeight));
+    setFixedSize(size());
+
+    QPalette palette = this->palette();
+    const QPixmap paper(QStringLiteral(":/anagram/paper.png"));
+    if (paper.isNull())
+        palette.setColor(QPalette::Window, QColor(238, 224, 194));
+    else
+        palette.setBrush(QPalette::Window, QBrush(paper));
+    palette.setColor(QPalette::WindowText, Qt::black);
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    Label1 = makeLabel(this, QStringLiteral("Label1"), twipsRect(2160, 0, 2655, 615), tarrow::displayFont(kHarrington, 20.25),
+                       Qt::black, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("ANAGRAMS"));
+    lblLbAnagram = makeLabel(this, QStringLiteral("lblLbAnagram"), twipsRect(0, 840, 1335, 375),
+                             tarrow::displayFont(kHarrington, 14.25), Qt::black, right, QStringLiteral("Anagram"));
+
+    lblAnagram = new QLabel(this);
+    lblAnagram->setObjectName(QStringLiteral("lblAnagram"));
+    lblAnagram->setGeometry(twipsRect(1440, 720, 4455, 495));
+    lblAnagram->setFont(namedFont(QStringLiteral("Arial"), 14.25, true));
+    lblAnagram->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QPalette white = lblAnagram->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black);
+    lblAnagram->setPalette(white);
+    lblAnagram->setAutoFillBackground(true);
+    lblAnagram->setAccessibleName(QStringLiteral("Anagram"));
+
+    lblTxLabel = makeLabel(this, QStringLiteral("lblTxLabel"), twipsRect(0, 1560, 1335, 375),
+                           tarrow::displayFont(kHarrington, 14.25), Qt::black, right, QStringLiteral("Word"));
+
+    txtEnter = new QLineEdit(this);
+    txtEnter->setObjectName(QStringLiteral("txtEnter"));
+    txtEnter->setGeometry(twipsRect(1440, 1560, 4455, 450));
+    txtEnter->setFont(namedFont(QStringLiteral("Arial"), 14.25, true));
+    txtEnter->setAccessibleName(QStringLiteral("Your answer"));
+    txtEnter->installEventFilter(this);
+    lblTxLabel->setBuddy(txtEnter);
+
+    const QFont scoreFont = namedFont(QStringLiteral("Times New Roman"), 20.25, true);
+    lblScore = makeLabel(this, QStringLiteral("lblScore"), twipsRect(2160, 4080, 1095, 495), scoreFont, Qt::black,
+                         Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Score"));
+    lblPlayerScore = makeLabel(this, QStringLiteral("lblPlayerScore"), twipsRect(3840, 4080, 855, 495), scoreFont,
+                               Qt::black, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("0"));
+
+    frSpChar = new QGroupBox(QStringLiteral("Special Characters"), this);
+    frSpChar->setObjectName(QStringLiteral("frSpChar"));
+    frSpChar->setGeometry(twipsRect(240, kSpecialFrameTop, 6255, 1695));
+    QPalette red = frSpChar->palette();
+    red.setColor(QPalette::Window, kDarkRed);
+    red.setColor(QPalette::WindowText, Qt::white);
+    frSpChar->setPalette(red);
+    frSpChar->setAutoFillBackground(true);
+    frSpChar->hide();
+
+    // The two design members: never shown.
+    arSpecial.push_back(makeButton(this, QStringLiteral("arSpecial_0"), twipsRect(5280, 3120, 495, 495),
+                                   QStringLiteral("Unused")));
+    arSpecial.push_back(makeButton(frSpChar, QStringLiteral("arSpecial_1"), twipsRect(4560, 960, 495, 495),
+                                   QStringLiteral("Unused")));
+    for (QPushButton *design : arSpecial)
+        design->hide();
+
+    Image1 = makePicture(this, QStringLiteral("Image1"), twipsRect(6120, 120, 480, 480), QStringLiteral(":/frame/pen.png"),
+                         QStringLiteral("Authoring"));
+    Image2 = makePicture(this, QStringLiteral("Image2"), twipsRect(240, 4200, 480, 480),
+                         QStringLiteral(":/frame/trafficlight.png"), QStringLiteral("Next anagram"));
+    Image3 = makePicture(this, QStringLiteral("Image3"), twipsRect(6000, 4200, 480, 480), QStringLiteral(":/frame/door.png"),
+                         QStringLiteral("Exit"));
+
+    dbWords = new tarrow::DataControl(QStringLiteral("dbWords"), tarrow::kDefaultDictionary, QStringLiteral("Default"), 2, this);
+    lblHome = dbWords->bindLabel(QStringLiteral("Word"));
+    lblWordID = dbWords->bindLabel(QStringLiteral("ID"));
+    dbSpecial = new tarrow::DataControl(QStringLiteral("dbSpecial"), tarrow::kDefaultDictionary,
+                                        QStringLiteral("HomeLetters"), 2, this);
+    lblSpecial = dbSpecial->bindLabel(QStringLiteral("Word"));
+
+    // The entry box comes first in the tab order.
+    setTabOrder(txtEnter, Image2);
+    setTabOrder(Image2, Image1);
+    setTabOrder(Image1, Image3);
+    txtEnter->setFocus();
+
+    connect(Image1, &tarrow::ClickablePicture::clicked, this, &frmAnag::EnterAuthoring);
+    connect(Image2, &tarrow::ClickablePicture::clicked, this, &frmAnag::NextAnagram);
+    connect(Image3, &tarrow::ClickablePicture::clicked, this, &frmAnag::ExitGame);
+}
+
+frmAnag::~frmAnag() = default;
+
+void frmAnag::playsound(const QString &sound) { tarrow::playsound(sound); }
+
+void frmAnag::StartAnagrams()
+{
+    m_splash = std::make_unique<tarrow::SplashWindow>(QStringLiteral(":/anagram/splash.png"), 6750, 3735);
+    m_splash->setWindowTitle(QStringLiteral("Anagram is starting"));
+    tarrow::beginSplash(*m_splash, *this);
+
+    tarrow::globals().languageSide = QStringLiteral("home");
+    tarrow::seedRandomFromTimer();
+    ReadSettings();
+    ResetGame();
+    NewAnagram();
+    playsound(QStringLiteral("start"));
+
+    tarrow::endSplash(*m_splash, *this, true);
+    if (txtEnter->isEnabled())
+        txtEnter->setFocus();
+}
+
+void frmAnag::ReadSettings()
+{
+    tarrow::AuthoringTexts &texts = m_authoring.texts();
+    tarrow::ReadSettings(
+        QStringLiteral("Anagram.ini"),
+        {
+            {QStringLiteral("Password string"), [this](const QString &v) { m_passwordPrompt = v; }},
+            {QStringLiteral("Author string"),
+             [this, &texts](const QString &v) {
+                 m_authoringTitle = v;
+                 texts.caption = v;
+             }},
+            {QStringLiteral("Anagram label"),
+             [this](const QString &v) {
+                 lblLbAnagram->setText(v);
+                 m_anagramCaption = v;
+             }},
+            {QStringLiteral("Answer label"), [this](const QString &v) { m_answerCaption = v; }},
+            {QStringLiteral("Word label"), [this](const QString &v) { lblTxLabel->setText(v); }},
+            {QStringLiteral("Score phrase"), [this](const QString &v) { lblScore->setText(v); }},
+            {QStringLiteral("Dictionary select"), [&texts](const QString &v) { texts.selectDictionary = v; }},
+            {QStringLiteral("Language frame"), [&texts](const QString &v) { texts.languageFrame = v; }},
+            {QStringLiteral("Home toggle"), [&texts](const QString &v) { texts.home = v; }},
+            {QStringLiteral("Target toggle"), [&texts](const QString &v) { texts.target = v; }},
+            {QStringLiteral("Special label"), [this](const QString &v) { frSpChar->setTitle(v); }},
+            {QStringLiteral("Title"), [this](const QString &v) { Label1->setText(v); }},
+            {QString::fromLatin1(tarrow::kPasswordHashKey), [this](const QString &v) { m_authoring.setPasswordHash(v); }},
+        });
+}
+
+void frmAnag::ResetGame()
+{
+    m_rules.resetScore();
+    showScore();
+    // The letters are rebuilt even when the words cannot be read.
+    std::optional<tarrow::DataError> failure;
+    try {
+        dbWords->refresh();
+    } catch (const tarrow::DataError &error) {
+        failure = error;
+    }
+    LoadSpecialLetters();
+    if (failure)
+        throw *failure;
+}
+
+void frmAnag::readCandidates(int &count, std::vector<int> &askable)
+{
+    dbWords->setRecordSource(m_rules.lengthQuery(tarrow::globals().languageSide));
+    dbWords->refresh();
+    count = dbWords->recordCount();
+    askable.clear();
+    if (count > 0)
+        dbWords->moveFirst();
+    for (int k = 1; !dbWords->eof(); dbWords->moveNext(), ++k) {
+        if (canBeAsked(lblHome->text().toLower()))
+            askable.push_back(k);
+    }
+}
+
+void frmAnag::setWordRow(int k)
+{
+    if (k >= 1 && k <= dbWords->recordCount()) {
+        dbWords->moveFirst();
+        dbWords->move(k - 1);
+        lblHome->setText(lblHome->text().toLower());
+    } else {
+        // Past the last record: no word.
+        lblHome->setText(QString());
+    }
+}
+
+void frmAnag::NewAnagram()
+{
+    m_rules.newAnagram();
+    txtEnter->setEnabled(true);
+    m_hasAnagram = false;
+    lblHome->setText(QString());
+    try {
+        int count = 0;
+        std::vector<int> askable;
+        readCandidates(count, askable);
+        int queries = 1;
+        // A word is asked only when some record can be: then the draw ends,
+        // and a bound on the draws keeps a stuck random source from hanging it.
+        for (int draw = 0; draw < kMaxDraws && !askable.empty(); ++draw) {
+            setWordRow(drawNumber(count, tarrow::rnd()));
+            const QString word = lblHome->text();
+            if (holdsBlankOrApostrophe(word))
+                continue;
+            const Scramble mixed = scramble(word, tarrow::rnd);
+            if (mixed.plain == trimBlanks(word) || mixed.plain.isEmpty()) {
+                if (queries < kMaxQueries) {
+                    readCandidates(count, askable);
+                    ++queries;
+                }
+                continue;
+            }
+            lblAnagram->setText(mixed.spaced);
+            m_hasAnagram = true;
+            return;
+        }
+        if (!askable.empty()) {
+            const int pick = std::min(int(tarrow::rnd() * double(askable.size())), int(askable.size()) - 1);
+            setWordRow(askable[size_t(std::max(pick, 0))]);
+            const QString word = lblHome->text();
+            Scramble mixed = scramble(word, tarrow::rnd);
+            if (mixed.plain == word)
+                mixed.spaced = spacedLetters(otherOrder(word));
+            lblAnagram->setText(mixed.spaced);
+            m_hasAnagram = true;
+            return;
+        }
+        noAnagram();
+        const int longest = lengthBound(m_rules.score()) - 1;
+        showError(QStringLiteral("No anagram can be asked: the dictionary \"%1\" has no word of 3 to %2 letters on the %3 "
+                                 "side that can be shown scrambled. Words with a blank or an apostrophe and words of one "
+                                 "letter repeated are never asked.")
+                      .arg(dictionaryName())
+                      .arg(longest)
+                      .arg(tarrow::globals().languageSide));
+    } catch (const tarrow::DataError &error) {
+        noAnagram();
+        showError(error.message());
+    }
+}
+
+// Nothing is asked: the entry box takes no answer until a word can be drawn.
+void frmAnag::noAnagram()
+{
+    m_hasAnagram = false;
+    lblHome->setText(QString());
+    lblAnagram->clear();
+    txtEnter->setEnabled(false);
+}
+
+void frmAnag::NextAnagram()
+{
+    NewAnagram();
+    if (m_hasAnagram)
+        playsound(QStringLiteral("start"));
+    m_rules.newAnagram();
+    lblLbAnagram->setText(m_anagramCaption);
+    if (txtEnter->isEnabled())
+        txtEnter->setFocus();
+}
+
+void frmAnag::LoadSpecialLetters()
+{
+    frSpChar->hide();
+    // The buttons of the last build go first, highest member first.
+    while (arSpecial.size() > 2) {
+        delete arSpecial.back();
+        arSpecial.pop_back();
+    }
+    m_specialLetters.clear();
+    m_specialCount = 0;
+
+    const QStringList letters = tarrow::loadLetterTable(*dbSpecial, *lblSpecial);
+    for (const QString &row : letters) {
+        const QString s = trimBlanks(row).toLower();
+        if (!isSpecialLetter(s))
+            continue;
+        const int index = m_specialCount + 2;
+        const QPoint place = specialButtonPlace(m_specialCount);
+        QPushButton *button = makeButton(frSpChar, QStringLiteral("arSpecial_%1").arg(index),
+                                         twipsRect(place.x(), place.y(), kSpecialButtonSize, kSpecialButtonSize), s);
+        button->setAccessibleName(QStringLiteral("Add %1").arg(s));
+        connect(button, &QPushButton::clicked, this, [this, index] { AppendSpecialLetter(index); });
+        button->show();
+        arSpecial.push_back(button);
+        m_specialLetters << s;
+        ++m_specialCount;
+    }
+
+    const QSize size = specialFrameSize(m_specialCount);
+    frSpChar->setGeometry(twipsRect(specialFrameLeft(size.width()), kSpecialFrameTop, size.width(), size.height()));
+    frSpChar->setVisible(m_specialCount > 0);
+}
+
+void frmAnag::AppendSpecialLetter(int index)
+{
+    const int slot = index - 2;
+    if (slot < 0 || slot >= m_specialLetters.size())
+        return;
+    txtEnter->setText(txtEnter->text() + m_specialLetters[slot]);
+}
+
+bool frmAnag::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txtEnter && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        // The Return key and the keypad's Enter are both Enter.
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            CheckAnswer(13);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmAnag::CheckAnswer(int keyCode)
+{
+    if (keyCode != 13)
+        return;
+    // With no word asked there is nothing to judge.
+    if (!m_hasAnagram || !txtEnter->isEnabled())
+        return;
+    m_rules.countTry();
+    lblHome->setText(trimBlanks(lblHome->text()));
+    txtEnter->setText(trimBlanks(txtEnter->text()));
+
+    if (lblHome->text() == txtEnter->text()) {
+        m_rules.scoreAnswer();
+        txtEnter->setEnabled(false);
+        showSolution(true);
+        showScore();
+        playsound(QStringLiteral("right"));
+        playWordSound();
+        txtEnter->clear();
+        NextAnagram();
+        txtEnter->clear();
+        return;
+    }
+
+    if (txtEnter->text().isEmpty()) {
+        m_rules.chargeEmptyAnswer();
+        showScore();
+    }
+    playsound(QStringLiteral("wrong"));
+    CheckAlternativeWord();
+    if (m_rules.revealsWord()) {
+        // Painted now, so that the word is on the screen while it is spoken.
+        showSolution(true);
+        playWordSound();
+        txtEnter->clear();
+        NextAnagram();
+    }
+    txtEnter->clear();
+}
+
+void frmAnag::CheckAlternativeWord()
+{
+    const QString typed = txtEnter->text();
+    const QString asked = lblHome->text();
+    const QString askedId = lblWordID->text();
+    // An empty answer passes the letter test but is never a word.
+    if (typed.isEmpty() || !passesLetterTest(typed, asked))
+        return;
+    const QString query = lookupQuery(tarrow::globals().languageSide);
+    try {
+        dbWords->setRecordSource(query, {typed});
+        dbWords->refresh();
+        lblHome->setText(trimBlanks(lblHome->text()));
+        if (lblHome->text().isEmpty()) {
+            dbWords->setRecordSource(query, {asked});
+            dbWords->refresh();
+            // The asked word as it was drawn, in lower case, with its own
+            // WordID: the look-up gives the dictionary's spelling and the
+            // first row of that spelling.
+            lblHome->setText(asked);
+            lblWordID->setText(askedId);
+            return;
+        }
+    } catch (const tarrow::DataError &error) {
+        lblHome->setText(asked);
+        lblWordID->setText(askedId);
+        showError(error.message());
+        return;
+    }
+    m_rules.scoreAnswer();
+    txtEnter->setEnabled(false);
+    showSolution(false);
+    showScore();
+}
+
+// The word in lblHome takes the anagram's place; on a reveal or a right
+// answer under the answer caption. Painted at once.
+void frmAnag::showSolution(bool withAnswerCaption)
+{
+    lblAnagram->setText(lblHome->text());
+    lblAnagram->repaint();
+    if (withAnswerCaption) {
+        lblLbAnagram->setText(m_answerCaption);
+        lblLbAnagram->repaint();
+    }
+}
+
+void frmAnag::playWordSound()
+{
+    const QString id = lblWordID->text();
+    wordSoundPath = tarrow::wordSoundPath(lblHome->text(), id);
+    if (!id.isEmpty())
+        playsound(wordSoundPath);
+}
+
+void frmAnag::showScore()
+{
+    lblPlayerScore->setText(m_rules.scoreText());
+    lblPlayerScore->repaint();
+}
+
+QString frmAnag::askedWord() const { return lblHome->text(); }
+
+QString frmAnag::askedWordId() const { return lblWordID->text(); }
+
+QString frmAnag::dictionaryName() const { return dbWords->databaseName(); }
+
+void frmAnag::EnterAuthoring() { m_authoring.EnterAuthoring(); }
+
+void frmAnag::AttachGameDictionary(const QString &path)
+{
+    const QString before = dbWords->databaseName();
+    const QString side = tarrow::globals().languageSide;
+    try {
+        dbWords->setDatabaseName(path);
+        dbSpecial->setDatabaseName(path);
+        dbWords->setRecordsetType(2);
+        dbSpecial->setRecordsetType(2);
+        dbWords->setRecordSource(sideWordsQuery(side));
+        dbWords->refresh();
+        dbSpecial->refresh();
+    } catch (const tarrow::DataError &) {
+        // Both controls stay on the file they had; the caller reports the fault.
+        for (tarrow::DataControl *control : {dbWords, dbSpecial}) {
+            control->setDatabaseName(before);
+            control->setRecordsetType(2);
+        }
+        try {
+            dbWords->refresh();
+            dbSpecial->refresh();
+        } catch (const tarrow::DataError &) {
+            // The next read reports it.
+        }
+        throw;
+    }
+}
+
+void frmAnag::ReturnFromAuthoring()
+{
+    const tarrow::frmAuth *auth = m_authoring.authWindow();
+    const bool target = auth && auth->optLang[1]->isChecked();
+    tarrow::globals().languageSide = target ? QStringLiteral("target") : QStringLiteral("home");
+    dbSpecial->setRecordSource(target ? QStringLiteral("TargetLetters") : QStringLiteral("HomeLetters"));
+}
+
+void frmAnag::ResumeAfterAuthoring()
+{
+    try {
+        ResetGame();
+    } catch (const tarrow::DataError &error) {
+        showError(error.message());
+    }
+    NewAnagram();
+    if (txtEnter->isEnabled())
+        txtEnter->setFocus();
+}
+
+void frmAnag::ExitGame() { tarrow::ExitGame(); }
+
+void frmAnag::closeEvent(QCloseEvent *event) { tarrow::mainWindowCloseEvent(event); }
+
+void frmAnag::showError(const QString &text)
+{
+    tarrow::dialogs().message(this, text, m_authoring.config().programTitle, QMessageBox::Ok, QMessageBox::Warning);
+}
+
+} // namespace anagram

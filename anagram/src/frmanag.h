@@ -1,0 +1,129 @@
+#pragma once
+// The anagram game window: the scrambled word, the entry box, the
+// special-letter buttons and the score.
+#include "anagramrules.h"
+#include "authoring/authoring.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tarrow {
+class BoundLabel;
+class ClickablePicture;
+class DataControl;
+class SplashWindow;
+} // namespace tarrow
+
+namespace anagram {
+
+// Program-wide: the recording of the word last shown as a solution, without ".wav".
+extern QString wordSoundPath;
+
+class frmAnag : public QWidget, public tarrow::AuthoringGame {
+    Q_OBJECT
+public:
+    explicit frmAnag(QWidget *parent = nullptr);
+    ~frmAnag() override;
+
+    // Plays sound + ".wav" to its end.
+    void playsound(const QString &sound);
+
+    // The start-up. Throws tarrow::DataError when the dictionary or its
+    // letter table cannot be read at all; the window then stays hidden.
+    void StartAnagrams();
+
+    // State, read by tests.
+    const AnagramRules &rules() const { return m_rules; }
+    int specialCount() const { return m_specialCount; }
+    // The word asked (or accepted) as the game holds it; "" when none.
+    QString askedWord() const;
+    QString askedWordId() const;
+    // An anagram is on show and waits for its answer or for the next one.
+    bool hasAnagram() const { return m_hasAnagram; }
+    QString anagramCaption() const { return m_anagramCaption; }
+    QString answerCaption() const { return m_answerCaption; }
+    QString passwordPrompt() const override { return m_passwordPrompt; }
+    QString authoringTitle() const override { return m_authoringTitle; }
+    tarrow::Authoring &authoring() { return m_authoring; }
+
+    // The game's steps of the authoring window.
+    void AttachGameDictionary(const QString &path) override;
+    void ReturnFromAuthoring() override;
+    void ResumeAfterAuthoring() override;
+
+public slots:
+    void NextAnagram();
+    void AppendSpecialLetter(int index);
+    // A key pressed in the entry box; only Enter (13) is judged.
+    void CheckAnswer(int keyCode);
+    void EnterAuthoring();
+    void ExitGame();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void ReadSettings();
+    void ResetGame();
+    void NewAnagram();
+    void LoadSpecialLetters();
+    void CheckAlternativeWord();
+    void playWordSound();
+    void showSolution(bool withAnswerCaption);
+    // Runs the length query: the candidate count and the records that can be asked.
+    void readCandidates(int &count, std::vector<int> &askable);
+    void setWordRow(int k);
+    void noAnagram();
+    void showError(const QString &text);
+    void showScore();
+    QString dictionaryName() const;
+
+    // Visible controls.
+    QLabel *Label1;
+    QLabel *lblLbAnagram;
+    QLabel *lblAnagram;
+    QLabel *lblTxLabel;
+    QLineEdit *txtEnter;
+    QLabel *lblScore;
+    QLabel *lblPlayerScore;
+    QGroupBox *frSpChar;
+    // Members 0 and 1 are the design members, never shown; the buttons are 2 up.
+    std::vector<QPushButton *> arSpecial;
+    tarrow::ClickablePicture *Image1;
+    tarrow::ClickablePicture *Image2;
+    tarrow::ClickablePicture *Image3;
+
+    // Hidden data controls and their bound labels.
+    tarrow::DataControl *dbWords;
+    tarrow::BoundLabel *lblHome;
+    tarrow::BoundLabel *lblWordID;
+    tarrow::DataControl *dbSpecial;
+    tarrow::BoundLabel *lblSpecial;
+
+    std::unique_ptr<tarrow::SplashWindow> m_splash;
+
+    AnagramRules m_rules;
+    int m_specialCount = 0;
+    // The letters of the buttons 2 up, as the table gives them.
+    QStringList m_specialLetters;
+    bool m_hasAnagram = false;
+    QString m_passwordPrompt;
+    QString m_authoringTitle;
+    QString m_anagramCaption;
+    QString m_answerCaption;
+
+    // Last, so that the authoring windows go before the controls they use.
+    tarrow::Authoring m_authoring;
+};
+
+} // namespace anagram

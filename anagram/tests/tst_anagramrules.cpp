@@ -1,0 +1,302 @@
+// Anagram's rules as plain functions: the length query, the draw, the
+// scramble and its odds, the letter test, the special letters and where
+// their buttons go.
+#include "anagramrules.h"
+
+#include <QTest>
+
+#include <deque>
+#include <map>
+
+using namespace anagram;
+
+namespace {
+
+// A source that gives the values in order, then 0.
+std::function<double()> scripted(std::deque<double> values)
+{
+    auto left = std::make_shared<std::deque<double>>(std::move(values));
+    return [left] {
+        if (left->empty())
+            return 0.0;
+        const double r = left->front();
+        left->pop_front();
+        return r;
+    };
+}
+
+} // namespace
+
+class TestAnagramRules : public QObject {
+    Q_OBJECT
+private slots:
+    void lengthQuery_data();
+    void lengthQuery();
+    void drawNumber_data();
+    void drawNumber();
+    void drawEnds();
+    void scramble_data();
+    void scramble();
+    void scrambleOdds_data();
+    void scrambleOdds();
+    void stuckSourceEnds();
+    void canBeAsked_data();
+    void canBeAsked();
+    void letterTest_data();
+    void letterTest();
+    void specialLetter_data();
+    void specialLetter();
+    void specialGeometry_data();
+    void specialGeometry();
+    void scoreStaysInRange();
+};
+
+void TestAnagramRules::lengthQuery_data()
+{
+    QTest::addColumn<QString>("side");
+    QTest::addColumn<int>("score");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<int>("longest");
+    const QString home = QStringLiteral("select homeword as Word, WordID as ID from words where homesize > 2 and homesize <");
+    const QString target =
+        QStringLiteral("select targetword as Word, WordID as ID from words where targetsize > 2 and targetsize <");
+    QTest::newRow("home 0") << "home" << 0 << home + " 5;" << 4;
+    QTest::newRow("home 9") << "home" << 9 << home + "5;" << 4;
+    QTest::newRow("home -4") << "home" << -4 << home + " 5;" << 4;
+    QTest::newRow("home 10") << "home" << 10 << home + "6;" << 5;
+    QTest::newRow("home 19") << "home" << 19 << home + "6;" << 5;
+    QTest::newRow("target 23") << "target" << 23 << target + "7;" << 6;
+    QTest::newRow("home 57") << "home" << 57 << home + "10;" << 9;
+    QTest::newRow("home 32767") << "home" << 32767 << home + "3281;" << 3280;
+    QTest::newRow("home -32768") << "home" << -32768 << home + " 5;" << 4;
+}
+
+void TestAnagramRules::lengthQuery()
+{
+    QFETCH(QString, side);
+    QFETCH(int, score);
+    QFETCH(QString, query);
+    QFETCH(int, longest);
+    QCOMPARE(anagram::lengthQuery(side, score), query);
+    QCOMPARE(lengthBound(score) - 1, longest);
+}
+
+void TestAnagramRules::drawNumber_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<double>("r");
+    QTest::addColumn<int>("k");
+    QTest::newRow("0 of 4") << 4 << 0.0 << 1;
+    QTest::newRow("half of a step, to even") << 4 << 0.125 << 2; // 1.5 -> 2
+    QTest::newRow("2.5 to even") << 4 << 0.375 << 2;            // 2.5 -> 2
+    QTest::newRow("just below the half") << 4 << 0.12 << 1;
+    QTest::newRow("last") << 4 << 0.99 << 5;                    // 4.96 -> 5, past the records
+    QTest::newRow("one record, low") << 1 << 0.49 << 1;
+    QTest::newRow("one record, half") << 1 << 0.5 << 2;         // 1.5 -> 2
+    QTest::newRow("more than 32767") << 40000 << 0.9 << 36001;
+}
+
+void TestAnagramRules::drawNumber()
+{
+    QFETCH(int, n);
+    QFETCH(double, r);
+    QFETCH(int, k);
+    QCOMPARE(anagram::drawNumber(n, r), k);
+}
+
+// k runs over 1 .. n + 1, the two ends half as often as each number between.
+void TestAnagramRules::drawEnds()
+{
+    const int n = 4;
+    const int steps = 80000;
+    std::map<int, int> counts;
+    for (int i = 0; i < steps; ++i)
+        ++counts[anagram::drawNumber(n, (i + 0.5) / steps)];
+    QCOMPARE(int(counts.size()), n + 1);
+    QCOMPARE(counts.begin()->first, 1);
+    QCOMPARE(counts.rbegin()->first, n + 1);
+    QCOMPARE(counts[1], steps / (2 * n));
+    QCOMPARE(counts[n + 1], steps / (2 * n));
+    for (int k = 2; k <= n; ++k)
+        QCOMPARE(counts[k], steps / n);
+}
+
+void TestAnagramRules::scramble_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QList<double>>("draws");
+    QTest::addColumn<QString>("spaced");
+    QTest::addColumn<QString>("plain");
+    // p = round(rest × r), drawn again outside 1 .. rest.
+    QTest::newRow("cat, last first") << "cat" << QList<double>{0.9, 0.9, 0.9} << "t a c " << "tac";
+    QTest::newRow("cat, in order") << "cat" << QList<double>{0.3, 0.4, 0.9} << "c a t " << "cat";
+    QTest::newRow("zero draws are thrown away") << "cat" << QList<double>{0.1, 0.0, 0.5, 0.6, 0.0, 0.99}
+                                                << "a c t " << "act";
+    QTest::newRow("a half goes to even") << "dog" << QList<double>{0.5, 0.75, 0.9} << "o g d " << "ogd"; // 1.5 -> 2; 1.5 -> 2
+    QTest::newRow("accented letters") << "été" << QList<double>{0.9, 0.9, 0.9} << "é t é " << "été";
+    QTest::newRow("empty") << "" << QList<double>{} << "" << "";
+}
+
+void TestAnagramRules::scramble()
+{
+    QFETCH(QString, word);
+    QFETCH(QList<double>, draws);
+    QFETCH(QString, spaced);
+    QFETCH(QString, plain);
+    const Scramble s = anagram::scramble(word, scripted(std::deque<double>(draws.begin(), draws.end())));
+    QCOMPARE(s.spaced, spaced);
+    QCOMPARE(s.plain, plain);
+    QCOMPARE(spacedLetters(s.plain), s.spaced);
+}
+
+void TestAnagramRules::scrambleOdds_data()
+{
+    QTest::addColumn<int>("m");
+    for (int m : {1, 2, 3, 5, 8})
+        QTest::newRow(qPrintable(QStringLiteral("%1 left").arg(m))) << m;
+}
+
+// With m characters left, each of the first m − 1 places is taken with
+// chance 2 / (2m − 1), the last with 1 / (2m − 1): counted over an even
+// spread of r, the draws of 0 thrown away.
+void TestAnagramRules::scrambleOdds()
+{
+    QFETCH(int, m);
+    const int steps = 2 * (2 * m - 1) * 1000;
+    std::map<int, int> counts;
+    int kept = 0;
+    for (int i = 0; i < steps; ++i) {
+        const int p = scramblePlace(m, (i + 0.5) / steps);
+        if (p < 1 || p > m)
+            continue;
+        ++counts[p];
+        ++kept;
+    }
+    for (int p = 1; p <= m; ++p) {
+        const double expected = (p < m ? 2.0 : 1.0) / (2 * m - 1);
+        QVERIFY2(qAbs(double(counts[p]) / kept - expected) < 1e-3, qPrintable(QStringLiteral("place %1").arg(p)));
+    }
+}
+
+// A source stuck at 0 gives no place in the rest: the scramble still ends,
+// and every character lands once.
+void TestAnagramRules::stuckSourceEnds()
+{
+    const Scramble s = anagram::scramble(QStringLiteral("word"), [] { return 0.0; });
+    QCOMPARE(s.plain, QStringLiteral("word"));
+    QCOMPARE(otherOrder(QStringLiteral("word")), QStringLiteral("ordw"));
+    QCOMPARE(otherOrder(QStringLiteral("abab")), QStringLiteral("baba"));
+    QCOMPARE(otherOrder(QStringLiteral("aaa")), QString());
+}
+
+void TestAnagramRules::canBeAsked_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("plain") << "cat" << true;
+    QTest::newRow("two letters alike") << "aab" << true;
+    QTest::newRow("one letter repeated") << "aaa" << false;
+    QTest::newRow("blank") << "ice cream" << false;
+    QTest::newRow("apostrophe") << "o'clock" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("hyphen is a character") << "x-ray" << true;
+    QTest::newRow("accented") << "été" << true;
+}
+
+void TestAnagramRules::canBeAsked()
+{
+    QFETCH(QString, word);
+    QFETCH(bool, asked);
+    QCOMPARE(anagram::canBeAsked(word), asked);
+}
+
+void TestAnagramRules::letterTest_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<bool>("passes");
+    QTest::newRow("same letters") << "act" << "cat" << true;
+    QTest::newRow("shorter") << "at" << "cats" << true;
+    QTest::newRow("letters repeated") << "tatt" << "cat" << true;
+    QTest::newRow("another letter") << "cut" << "cat" << false;
+    QTest::newRow("capital") << "Cat" << "cat" << false;
+    QTest::newRow("accent differs") << "ete" << "été" << false;
+    QTest::newRow("empty") << "" << "cat" << true;
+}
+
+void TestAnagramRules::letterTest()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, asked);
+    QFETCH(bool, passes);
+    QCOMPARE(passesLetterTest(typed, asked), passes);
+}
+
+void TestAnagramRules::specialLetter_data()
+{
+    QTest::addColumn<QString>("letter");
+    QTest::addColumn<bool>("button");
+    QTest::newRow("a") << "a" << false;
+    QTest::newRow("z") << "z" << false;
+    QTest::newRow("e acute") << "é" << true;
+    QTest::newRow("n tilde") << "ñ" << true;
+    QTest::newRow("digit") << "7" << true;
+    QTest::newRow("sign") << "!" << true;
+    QTest::newRow("z and more") << "zh" << true;
+    QTest::newRow("c and more") << "ch" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("blank") << " " << false;
+    QTest::newRow("capital") << "E" << true; // the game lower-cases first
+}
+
+void TestAnagramRules::specialLetter()
+{
+    QFETCH(QString, letter);
+    QFETCH(bool, button);
+    QCOMPARE(isSpecialLetter(letter), button);
+}
+
+void TestAnagramRules::specialGeometry_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QPoint>("last");
+    QTest::newRow("1") << 1 << 1695 << 895 << QPoint(200, 200);
+    QTest::newRow("2") << 2 << 1870 << 895 << QPoint(935, 200);
+    QTest::newRow("7") << 7 << 5545 << 895 << QPoint(4610, 200);
+    QTest::newRow("8") << 8 << 6280 << 1390 << QPoint(5345, 200);
+    QTest::newRow("9") << 9 << 6280 << 1390 << QPoint(200, 695);
+    QTest::newRow("16") << 16 << 6280 << 1885 << QPoint(5345, 695);
+    QTest::newRow("17") << 17 << 6280 << 1885 << QPoint(200, 1190);
+}
+
+void TestAnagramRules::specialGeometry()
+{
+    QFETCH(int, count);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(QPoint, last);
+    QCOMPARE(specialFrameSize(count), QSize(width, height));
+    QCOMPARE(specialButtonPlace(count - 1), last);
+    QCOMPARE(specialFrameLeft(width), (kOuterWidth - width) / 2.0);
+}
+
+void TestAnagramRules::scoreStaysInRange()
+{
+    AnagramRules rules;
+    for (int i = 0; i < 40000; ++i)
+        rules.chargeEmptyAnswer();
+    QCOMPARE(rules.score(), -32768);
+    QCOMPARE(rules.scoreText(), QStringLiteral("-32768"));
+    rules.resetScore();
+    rules.newAnagram();
+    rules.countTry();
+    for (int i = 0; i < 20000; ++i)
+        rules.scoreAnswer();
+    QCOMPARE(rules.score(), 32767);
+    QCOMPARE(rules.lengthQuery(QStringLiteral("home")).right(5), QStringLiteral("3281;"));
+}
+
+QTEST_APPLESS_MAIN(TestAnagramRules)
+#include "tst_anagramrules.moc"
