@@ -5,26 +5,31 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QHash>
 #include <QJsonObject>
-#include <QLockFile>
+#include <QLocale>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace tarrow::reg {
 
 namespace {
 
 const char *const formatTag = "tarrow-registry 1";
-// Long enough for a slow disk, short enough that a stuck program cannot hang us.
-constexpr int lockWaitMs = 10000;
 
 struct Value {
     QByteArray name;
@@ -32,9 +37,28 @@ struct Value {
     QByteArray data;
 };
 
+QByteArray fold(QByteArray s);
+
 struct Key {
+    explicit Key(QByteArray path) : path(std::move(path)) {}
+
     QByteArray path; // as first created, e.g. "HKEY_LOCAL_MACHINE\Software\Tarrow"
-    std::vector<Value> values;
+    std::vector<Value> values; // in the order they were first written
+
+    Value *find(const QByteArray &name)
+    {
+        const auto it = index.constFind(fold(name));
+        return it == index.constEnd() ? nullptr : &values[size_t(*it)];
+    }
+    // The caller has made sure no value of that name exists.
+    void add(Value value)
+    {
+        index.insert(fold(value.name), qsizetype(values.size()));
+        values.push_back(std::move(value));
+    }
+
+private:
+    QHash<QByteArray, qsizetype> index; // folded name to position in values
 };
 
 // Keys by folded path. The roots exist without an entry.
@@ -146,17 +170,266 @@ QByteArray walk(const Store &store, const QByteArray &base, const QList<QByteArr
     return path;
 }
 
-Value *findValue(Key &key, const char *name)
+// Adds a key read from the file, or finds the file corrupt.
+LONG addKey(Store *store, Key key)
 {
-    const QByteArray wanted = fold(QByteArray(name ? name : ""));
-    for (Value &v : key.values)
-        if (fold(v.name) == wanted)
-            return &v;
-    return nullptr;
+    if (!validPath(key.path) || store->count(fold(key.path)))
+        return ERROR_REGISTRY_CORRUPT;
+    store->emplace(fold(key.path), std::move(key));
+    return ERROR_SUCCESS;
 }
+
+LONG addValue(Key *key, QByteArray name, double type, const QByteArray &base64)
+{
+    if (type < 0 || type > 4294967295.0 || std::floor(type) != type || key->find(name))
+        return ERROR_REGISTRY_CORRUPT;
+    const auto data = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
+    if (!data)
+        return ERROR_REGISTRY_CORRUPT;
+    key->add(Value{std::move(name), DWORD(type), *data});
+    return ERROR_SUCCESS;
+}
+
+// Reads the store in the layout save() writes it (any white space, members
+// in any order) straight from the bytes, at a small part of the cost of a
+// JSON document. Anything else it leaves to the general JSON reader: a file
+// edited by hand, unknown members, other number forms.
+class StoreReader {
+public:
+    enum Result { Read, Corrupt, NotMine };
+
+    static Result read(const QByteArray &bytes, Store *store)
+    {
+        StoreReader r(bytes);
+        const Result result = r.top(store);
+        if (result == Read && !r.atEnd())
+            return NotMine;
+        return result;
+    }
+
+private:
+    explicit StoreReader(const QByteArray &bytes) : p(bytes.constData()), end(p + bytes.size()) {}
+
+    const char *p;
+    const char *end;
+
+    void space()
+    {
+        while (p < end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t'))
+            ++p;
+    }
+    bool atEnd()
+    {
+        space();
+        return p == end;
+    }
+    bool eat(char c)
+    {
+        space();
+        if (p < end && *p == c) {
+            ++p;
+            return true;
+        }
+        return false;
+    }
+    static int hex(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
+    // A string as the Latin-1 bytes the store keeps: ASCII, the escapes, and
+    // UTF-8 for U+0080 to U+00FF.
+    bool string(QByteArray *out)
+    {
+        out->clear();
+        if (!eat('"'))
+            return false;
+        const char *run = p;
+        while (p < end) {
+            const uchar c = uchar(*p);
+            if (c == '"') {
+                out->append(run, p - run);
+                ++p;
+                return true;
+            }
+            if (c < 0x20)
+                return false;
+            if (c != '\\' && c < 0x80) {
+                ++p;
+                continue;
+            }
+            out->append(run, p - run);
+            if (c == '\\') {
+                if (end - p < 2)
+                    return false;
+                switch (p[1]) {
+                case '"': out->append('"'); break;
+                case '\\': out->append('\\'); break;
+                case '/': out->append('/'); break;
+                case 'b': out->append('\b'); break;
+                case 'f': out->append('\f'); break;
+                case 'n': out->append('\n'); break;
+                case 'r': out->append('\r'); break;
+                case 't': out->append('\t'); break;
+                case 'u': {
+                    if (end - p < 6)
+                        return false;
+                    int u = 0;
+                    for (int i = 2; i < 6; ++i) {
+                        const int h = hex(p[i]);
+                        if (h < 0)
+                            return false;
+                        u = u * 16 + h;
+                    }
+                    if (u > 0xFF)
+                        return false;
+                    out->append(char(u));
+                    p += 4;
+                    break;
+                }
+                default: return false;
+                }
+                p += 2;
+            } else {
+                if ((c != 0xC2 && c != 0xC3) || end - p < 2 || (uchar(p[1]) & 0xC0) != 0x80)
+                    return false;
+                out->append(char(((c & 0x03) << 6) | (uchar(p[1]) & 0x3F)));
+                p += 2;
+            }
+            run = p;
+        }
+        return false;
+    }
+    // Plain digits only, as save() writes the types it can meet.
+    bool number(double *out)
+    {
+        space();
+        const char *start = p;
+        quint64 n = 0;
+        while (p < end && *p >= '0' && *p <= '9' && p - start < 10)
+            n = n * 10 + quint64(*p++ - '0');
+        if (p == start || (*start == '0' && p - start > 1) || (p < end && (*p == '.' || *p == 'e' || *p == 'E'
+                                                                           || (*p >= '0' && *p <= '9'))))
+            return false;
+        *out = double(n);
+        return true;
+    }
+
+    Result top(Store *store)
+    {
+        if (!eat('{'))
+            return NotMine;
+        QByteArray member, format;
+        bool haveFormat = false, haveKeys = false;
+        do {
+            if (!string(&member) || !eat(':'))
+                return NotMine;
+            if (member == "format" && !haveFormat) {
+                if (!string(&format) || format != formatTag)
+                    return NotMine;
+                haveFormat = true;
+            } else if (member == "keys" && !haveKeys) {
+                if (const Result r = keys(store); r != Read)
+                    return r;
+                haveKeys = true;
+            } else {
+                return NotMine;
+            }
+        } while (eat(','));
+        return eat('}') && haveFormat && haveKeys ? Read : NotMine;
+    }
+    Result keys(Store *store)
+    {
+        if (!eat('['))
+            return NotMine;
+        if (eat(']'))
+            return Read;
+        do {
+            if (const Result r = key(store); r != Read)
+                return r;
+        } while (eat(','));
+        return eat(']') ? Read : NotMine;
+    }
+    Result key(Store *store)
+    {
+        if (!eat('{'))
+            return NotMine;
+        QByteArray member, path;
+        Key key({});
+        bool havePath = false, haveValues = false;
+        do {
+            if (!string(&member) || !eat(':'))
+                return NotMine;
+            if (member == "path" && !havePath) {
+                if (!string(&path))
+                    return NotMine;
+                havePath = true;
+            } else if (member == "values" && !haveValues) {
+                if (const Result r = values(&key); r != Read)
+                    return r;
+                haveValues = true;
+            } else {
+                return NotMine;
+            }
+        } while (eat(','));
+        if (!eat('}') || !havePath || !haveValues)
+            return NotMine;
+        key.path = path;
+        return addKey(store, std::move(key)) == ERROR_SUCCESS ? Read : Corrupt;
+    }
+    Result values(Key *key)
+    {
+        if (!eat('['))
+            return NotMine;
+        if (eat(']'))
+            return Read;
+        QByteArray member, name, data;
+        do {
+            if (!eat('{'))
+                return NotMine;
+            double type = 0;
+            bool haveName = false, haveType = false, haveData = false;
+            do {
+                if (!string(&member) || !eat(':'))
+                    return NotMine;
+                if (member == "name" && !haveName) {
+                    if (!string(&name))
+                        return NotMine;
+                    haveName = true;
+                } else if (member == "type" && !haveType) {
+                    if (!number(&type))
+                        return NotMine;
+                    haveType = true;
+                } else if (member == "data" && !haveData) {
+                    if (!string(&data))
+                        return NotMine;
+                    haveData = true;
+                } else {
+                    return NotMine;
+                }
+            } while (eat(','));
+            if (!eat('}') || !haveName || !haveType || !haveData)
+                return NotMine;
+            if (addValue(key, name, type, data) != ERROR_SUCCESS)
+                return Corrupt;
+        } while (eat(','));
+        return eat(']') ? Read : NotMine;
+    }
+};
 
 LONG parse(const QByteArray &bytes, Store *store)
 {
+    switch (StoreReader::read(bytes, store)) {
+    case StoreReader::Read: return ERROR_SUCCESS;
+    case StoreReader::Corrupt: return ERROR_REGISTRY_CORRUPT;
+    case StoreReader::NotMine: break;
+    }
+    store->clear();
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
@@ -170,28 +443,20 @@ LONG parse(const QByteArray &bytes, Store *store)
         if (!k.isObject() || !ko.value(QLatin1String("path")).isString()
             || !ko.value(QLatin1String("values")).isArray())
             return ERROR_REGISTRY_CORRUPT;
-        Key key;
         // Names are bytes; Latin-1 maps each byte to one character and back.
-        key.path = ko.value(QLatin1String("path")).toString().toLatin1();
-        if (!validPath(key.path) || store->count(fold(key.path)))
-            return ERROR_REGISTRY_CORRUPT;
+        Key key(ko.value(QLatin1String("path")).toString().toLatin1());
         for (const QJsonValue &v : ko.value(QLatin1String("values")).toArray()) {
             const QJsonObject vo = v.toObject();
             const QJsonValue type = vo.value(QLatin1String("type"));
-            const double t = type.toDouble(-1);
-            if (!v.isObject() || !vo.value(QLatin1String("name")).isString() || !type.isDouble() || t < 0
-                || t > 4294967295.0 || std::floor(t) != t || !vo.value(QLatin1String("data")).isString())
+            if (!v.isObject() || !vo.value(QLatin1String("name")).isString() || !type.isDouble()
+                || !vo.value(QLatin1String("data")).isString())
                 return ERROR_REGISTRY_CORRUPT;
-            const auto data = QByteArray::fromBase64Encoding(vo.value(QLatin1String("data")).toString().toLatin1(),
-                                                             QByteArray::AbortOnBase64DecodingErrors);
-            if (!data)
-                return ERROR_REGISTRY_CORRUPT;
-            Value value{vo.value(QLatin1String("name")).toString().toLatin1(), DWORD(t), *data};
-            if (findValue(key, value.name.constData()))
-                return ERROR_REGISTRY_CORRUPT;
-            key.values.push_back(std::move(value));
+            if (const LONG status = addValue(&key, vo.value(QLatin1String("name")).toString().toLatin1(),
+                                             type.toDouble(), vo.value(QLatin1String("data")).toString().toLatin1()))
+                return status;
         }
-        store->emplace(fold(key.path), std::move(key));
+        if (const LONG status = addKey(store, std::move(key)))
+            return status;
     }
     return ERROR_SUCCESS;
 }
@@ -217,39 +482,135 @@ LONG load(Store *store)
     return status;
 }
 
+// A JSON string of Latin-1 bytes, escaped as QJsonDocument escapes it.
+void appendString(QByteArray &out, const QByteArray &bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    out += '"';
+    for (const char ch : bytes) {
+        const uchar c = uchar(ch);
+        if (c >= 0x80) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c == '"' || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c < 0x20) {
+            switch (c) {
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                out += "\\u00";
+                out += digits[c >> 4];
+                out += digits[c & 0xF];
+            }
+        } else {
+            out += ch;
+        }
+    }
+    out += '"';
+}
+
+// Writes the same bytes as an indented QJsonDocument of the store, without
+// building one: members in their sorted order, four spaces a level.
+QByteArray render(const Store &store)
+{
+    QByteArray out = "{\n    \"format\": \"" + QByteArray(formatTag) + "\",\n    \"keys\": [\n";
+    for (auto k = store.begin(); k != store.end(); ++k) {
+        out += "        {\n            \"path\": ";
+        appendString(out, k->second.path);
+        out += ",\n            \"values\": [\n";
+        const std::vector<Value> &values = k->second.values;
+        for (size_t i = 0; i < values.size(); ++i) {
+            out += "                {\n                    \"data\": \"";
+            out += values[i].data.toBase64();
+            out += "\",\n                    \"name\": ";
+            appendString(out, values[i].name);
+            out += ",\n                    \"type\": ";
+            out += QByteArray::number(double(values[i].type), 'g', QLocale::FloatingPointShortest);
+            out += i + 1 < values.size() ? "\n                },\n" : "\n                }\n";
+        }
+        out += "            ]\n        }";
+        out += std::next(k) != store.end() ? ",\n" : "\n";
+    }
+    out += "    ]\n}\n";
+    return out;
+}
+
 LONG save(const Store &store)
 {
-    QJsonArray keys;
-    for (const auto &[folded, key] : store) {
-        QJsonArray values;
-        for (const Value &v : key.values)
-            values.append(QJsonObject{{QLatin1String("name"), QString::fromLatin1(v.name)},
-                                      {QLatin1String("type"), double(v.type)},
-                                      {QLatin1String("data"), QString::fromLatin1(v.data.toBase64())}});
-        keys.append(QJsonObject{{QLatin1String("path"), QString::fromLatin1(key.path)},
-                                {QLatin1String("values"), values}});
-    }
-    const QJsonObject top{{QLatin1String("format"), QLatin1String(formatTag)}, {QLatin1String("keys"), keys}};
     QSaveFile file(storeFilePath());
     if (!file.open(QIODevice::WriteOnly))
         return ERROR_CANTWRITE;
-    file.write(QJsonDocument(top).toJson(QJsonDocument::Indented));
+    file.write(render(store));
     return file.commit() ? ERROR_SUCCESS : ERROR_CANTWRITE;
 }
 
-// Read, change and write back under the lock file, so a second program's
-// changes made since our last read are kept. change() sets *dirty when the
-// store must be written.
+// An exclusive kernel lock on the file beside the store, held from the read
+// to the write. Writers queue in the kernel instead of polling, so none of
+// them is starved, and the lock dies with its holder: a crashed program
+// leaves nothing that blocks the next one. The lock file stays in place;
+// when someone else removes or replaces it while we wait (older builds of
+// the suite delete theirs on unlock), the lock we got guards nothing and we
+// lock the file that is there now.
+class StoreLock {
+public:
+    explicit StoreLock(const QString &path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        for (;;) {
+            fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            if (fd < 0)
+                return;
+            int locked;
+            while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+            }
+            struct stat held {}, there {};
+            if (locked != 0 || ::fstat(fd, &held) != 0) {
+                release();
+                return;
+            }
+            if (::stat(name.constData(), &there) == 0) {
+                if (held.st_dev == there.st_dev && held.st_ino == there.st_ino)
+                    return;
+            } else if (errno != ENOENT) {
+                release();
+                return;
+            }
+            release(); // removed or replaced while we waited
+        }
+    }
+    ~StoreLock()
+    {
+        if (fd >= 0)
+            release();
+    }
+    StoreLock(const StoreLock &) = delete;
+    StoreLock &operator=(const StoreLock &) = delete;
+    bool held() const { return fd >= 0; }
+
+private:
+    void release()
+    {
+        ::close(fd);
+        fd = -1;
+    }
+    int fd = -1;
+};
+
+// Read, change and write back under the lock, so a second program's changes
+// made since our last read are kept. change() sets *dirty when the store
+// must be written.
 LONG modify(const std::function<LONG(Store &, bool *dirty)> &change)
 {
     const QString path = storeFilePath();
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return ERROR_CANTWRITE;
-    QLockFile lock(path + QLatin1String(".lock"));
-    // A write takes milliseconds: a lock this old was left by a program that
-    // died, even one whose owner cannot be checked (another host's name).
-    lock.setStaleLockTime(5000);
-    if (!lock.tryLock(lockWaitMs))
+    const StoreLock lock(path + QLatin1String(".lock"));
+    if (!lock.held())
         return ERROR_CANTWRITE;
     Store store;
     LONG status = load(&store);
@@ -316,7 +677,7 @@ LONG RegCreateKeyExA(HKEY hKey, const char *subKey, DWORD reserved, const char *
             path = walk(s, parent.path, parts, &missing);
             for (qsizetype i = missing; i < parts.size(); ++i) {
                 path += '\\' + parts[i];
-                s.emplace(fold(path), Key{path, {}});
+                s.emplace(fold(path), Key(path));
                 *dirty = true;
                 how = REG_CREATED_NEW_KEY;
             }
@@ -371,15 +732,16 @@ LONG RegSetValueExA(HKEY hKey, const char *valueName, DWORD reserved, DWORD type
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(cbData));
     return modify([&](Store &s, bool *dirty) {
         if (isRootPath(key.path) && !s.count(fold(key.path)))
-            s.emplace(fold(key.path), Key{key.path, {}});
+            s.emplace(fold(key.path), Key(key.path));
         const auto it = s.find(fold(key.path));
         if (it == s.end())
             return ERROR_KEY_DELETED;
-        if (Value *v = findValue(it->second, valueName)) {
+        const QByteArray name(valueName ? valueName : "");
+        if (Value *v = it->second.find(name)) {
             v->type = type;
             v->data = bytes;
         } else {
-            it->second.values.push_back(Value{QByteArray(valueName ? valueName : ""), type, bytes});
+            it->second.add(Value{name, type, bytes});
         }
         *dirty = true;
         return ERROR_SUCCESS;
@@ -402,7 +764,7 @@ LONG RegQueryValueExA(HKEY hKey, const char *valueName, DWORD *reserved, DWORD *
     if (!keyExists(store, key.path))
         return ERROR_KEY_DELETED;
     const auto it = store.find(fold(key.path));
-    const Value *v = it == store.end() ? nullptr : findValue(it->second, valueName);
+    const Value *v = it == store.end() ? nullptr : it->second.find(QByteArray(valueName ? valueName : ""));
     if (!v)
         return ERROR_FILE_NOT_FOUND;
     if (type)

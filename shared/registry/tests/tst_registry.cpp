@@ -5,12 +5,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
+#include <cstdio>
 #include <memory>
+#include <vector>
 
 using namespace tarrow;
 using namespace tarrow::reg;
@@ -18,6 +24,9 @@ using namespace tarrow::reg;
 namespace {
 const char *const testKey = "Software\\Tarrow\\Test";
 const int childValues = 30;
+const int writerCount = 8;
+const int writerValues = 500;
+const int largeCount = 10000;
 // The caller's value before a read that must not touch it.
 const QVariant untouched = QStringLiteral("caller's own");
 
@@ -25,6 +34,34 @@ QByteArray readAll(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray littleEndian(qint32 n)
+{
+    const qint32 v = qToLittleEndian(n);
+    return QByteArray(reinterpret_cast<const char *>(&v), 4);
+}
+
+// The store file's values of one key, by stored path, in their order.
+QJsonArray storedValues(const QString &file, const QString &path)
+{
+    for (const QJsonValue &k : QJsonDocument::fromJson(readAll(file)).object().value(QLatin1String("keys")).toArray())
+        if (k.toObject().value(QLatin1String("path")).toString() == path)
+            return k.toObject().value(QLatin1String("values")).toArray();
+    return {};
+}
+
+QProcess *startChild(const QString &function, const QString &writer = QString())
+{
+    auto *child = new QProcess;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TARROW_REGISTRY_CHILD"), QStringLiteral("1"));
+    if (!writer.isEmpty())
+        env.insert(QStringLiteral("TARROW_REGISTRY_WRITER"), writer);
+    child->setProcessEnvironment(env);
+    child->setReadChannel(QProcess::StandardError);
+    child->start(QCoreApplication::applicationFilePath(), {function});
+    return child;
 }
 } // namespace
 
@@ -225,6 +262,114 @@ private slots:
         QCOMPARE(RegCloseKey(sub), ERROR_SUCCESS);
     }
 
+    // A key of 10,000 values as the store file holds them: values anywhere in
+    // it read back, and a change keeps all the others as they were.
+    void largeKey()
+    {
+        const QString file = config->filePath(QStringLiteral("tarrow/registry"));
+        const QString path = QStringLiteral("HKEY_LOCAL_MACHINE\\") + QLatin1String(testKey);
+        const auto stored = [](int i) {
+            return i % 2 ? littleEndian(i) : QStringLiteral("text %1").arg(i).toUtf8() + '\0';
+        };
+        QJsonArray values;
+        for (int i = 0; i < largeCount; ++i)
+            values.append(QJsonObject{{QLatin1String("name"), QStringLiteral("Value%1").arg(i)},
+                                      {QLatin1String("type"), i % 2 ? 4 : 1},
+                                      {QLatin1String("data"), QString::fromLatin1(stored(i).toBase64())}});
+        QJsonObject top = QJsonDocument::fromJson(readAll(file)).object();
+        QJsonArray keys = top.value(QLatin1String("keys")).toArray();
+        for (qsizetype k = 0; k < keys.size(); ++k) {
+            QJsonObject ko = keys[k].toObject();
+            if (ko.value(QLatin1String("path")).toString() == path) {
+                ko.insert(QLatin1String("values"), values);
+                keys[k] = ko;
+            }
+        }
+        top.insert(QLatin1String("keys"), keys);
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.write(QJsonDocument(top).toJson()) > 0);
+        }
+
+        for (int i = 0; i < largeCount; i += 997) {
+            for (int last : {i, largeCount - 1 - i}) {
+                QVariant read;
+                QCOMPARE(modRegistry::QueryRegistryValue(key, QStringLiteral("VALUE%1").arg(last), read),
+                         ERROR_SUCCESS);
+                QCOMPARE(read, last % 2 ? QVariant(last) : QVariant(QStringLiteral("text %1").arg(last)));
+            }
+        }
+        QVariant read = untouched;
+        QCOMPARE(modRegistry::QueryRegistryValue(key, QStringLiteral("Value%1").arg(largeCount), read),
+                 ERROR_FILE_NOT_FOUND);
+        QCOMPARE(read, untouched);
+
+        const int changed = largeCount / 2;
+        QCOMPARE(modRegistry::WriteRegistryValue(key, QStringLiteral("value%1").arg(changed), 4, -1), ERROR_SUCCESS);
+        QCOMPARE(modRegistry::WriteRegistryValue(key, QStringLiteral("Extra"), 1, QStringLiteral("x")), ERROR_SUCCESS);
+        QJsonArray expected = values;
+        QJsonObject replaced = expected[changed].toObject(); // keeps the name as first written
+        replaced.insert(QLatin1String("type"), 4);
+        replaced.insert(QLatin1String("data"), QString::fromLatin1(littleEndian(-1).toBase64()));
+        expected[changed] = replaced;
+        expected.append(QJsonObject{{QLatin1String("name"), QStringLiteral("Extra")},
+                                    {QLatin1String("type"), 1},
+                                    {QLatin1String("data"), QString::fromLatin1(QByteArray("x", 2).toBase64())}});
+        QCOMPARE(storedValues(file, path), expected);
+    }
+
+    // Names and texts of any bytes keep them, and the file stays exactly what
+    // an indented JSON document of it is, so every reader of the store knows it.
+    void anyBytes()
+    {
+        QByteArray all;
+        for (int c = 1; c < 256; ++c)
+            all += char(c);
+        HKEY sub = 0;
+        QCOMPARE(RegCreateKeyExA(key, ("Key " + all.mid(1, 90)).constData(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                 KEY_ALL_ACCESS, nullptr, &sub, nullptr),
+                 ERROR_SUCCESS);
+        const QByteArray withZero = all + '\0' + all;
+        QCOMPARE(RegSetValueExA(sub, all.constData(), 0, 7, reinterpret_cast<const BYTE *>(withZero.constData()),
+                                DWORD(withZero.size())),
+                 ERROR_SUCCESS);
+        QCOMPARE(RegSetValueExA(sub, "", 0, 4294967295u, reinterpret_cast<const BYTE *>("x"), 1), ERROR_SUCCESS);
+        DWORD type = 0;
+        QByteArray bytes;
+        std::swap(key, sub);
+        QCOMPARE(rawValue(all.constData(), &type, &bytes), ERROR_SUCCESS);
+        QCOMPARE(type, DWORD(7));
+        QCOMPARE(bytes, withZero);
+        QCOMPARE(rawValue(nullptr, &type, &bytes), ERROR_SUCCESS);
+        QCOMPARE(type, DWORD(4294967295u));
+        std::swap(key, sub);
+        QCOMPARE(RegCloseKey(sub), ERROR_SUCCESS);
+
+        const QByteArray file = readAll(config->filePath(QStringLiteral("tarrow/registry")));
+        QCOMPARE(file, QJsonDocument::fromJson(file).toJson(QJsonDocument::Indented));
+    }
+
+    // A store file written by hand in another layout is read all the same.
+    void otherLayout()
+    {
+        QFile f(config->filePath(QStringLiteral("tarrow/registry")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{\"keys\":[{\"values\":[{\"type\":4.0,\"name\":\"\\u00e9t\\u00E9\",\"data\":\"BwAAAA==\",\"note\":1}],"
+                "\"path\":\"HKEY_LOCAL_MACHINE\\\\Software\"},{\"path\":\"HKEY_LOCAL_MACHINE\\\\Software\\\\Tarrow\","
+                "\"values\":[]},{\"path\":\"HKEY_LOCAL_MACHINE\\\\Software\\\\Tarrow\\\\Test\",\"values\":[]}],"
+                "\"format\":\"tarrow-registry 1\"}");
+        f.close();
+        HKEY h = 0;
+        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ, &h), ERROR_SUCCESS);
+        qint32 number = 0;
+        DWORD size = sizeof number;
+        QCOMPARE(RegQueryValueExA(h, "\xe9t\xe9", nullptr, nullptr, reinterpret_cast<BYTE *>(&number), &size),
+                 ERROR_SUCCESS);
+        QCOMPARE(qFromLittleEndian(number), 7);
+        QCOMPARE(RegCloseKey(h), ERROR_SUCCESS);
+    }
+
     // A store file that is damaged or cannot be read gives error statuses,
     // and no write replaces it.
     void badStoreFile_data()
@@ -238,6 +383,11 @@ private slots:
                                                  "\"HKEY_LOCAL_MACHINE\\\\X\", \"values\": [{\"name\": \"v\", "
                                                  "\"type\": -1, \"data\": \"\"}]}]}")
                                    << false;
+        QTest::newRow("names differing in case only")
+            << QByteArray("{\"format\": \"tarrow-registry 1\", \"keys\": [{\"path\": \"HKEY_LOCAL_MACHINE\\\\X\", "
+                          "\"values\": [{\"name\": \"Name\", \"type\": 4, \"data\": \"AQAAAA==\"}, "
+                          "{\"name\": \"nAME\", \"type\": 4, \"data\": \"AgAAAA==\"}]}]}")
+            << false;
         QTest::newRow("a folder instead") << QByteArray() << true;
     }
     void badStoreFile()
@@ -272,12 +422,8 @@ private slots:
     // Two programs writing at once keep each other's values.
     void secondProgram()
     {
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TARROW_REGISTRY_CHILD"), QStringLiteral("1"));
-        child.setProcessEnvironment(env);
-        child.setReadChannel(QProcess::StandardError);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("childWriter")});
+        const std::unique_ptr<QProcess> started(startChild(QStringLiteral("childWriter")));
+        QProcess &child = *started;
         QVERIFY(child.waitForStarted());
         QVERIFY(child.waitForReadyRead(120000)); // the child has written its first value
         for (int i = 0; i < childValues; ++i)
@@ -309,6 +455,74 @@ private slots:
             }
         }
         RegCloseKey(h);
+    }
+
+    // Eight programs writing at once wait their turn: no write is refused
+    // and none is lost.
+    void queuedWriters()
+    {
+        std::vector<std::unique_ptr<QProcess>> writers;
+        for (int w = 0; w < writerCount; ++w) {
+            writers.emplace_back(startChild(QStringLiteral("queuedWriter"), QString::number(w)));
+            QVERIFY(writers.back()->waitForStarted());
+        }
+        // All at the starting line before any of them writes.
+        for (auto &writer : writers)
+            writer->write("go\n");
+        for (auto &writer : writers) {
+            QVERIFY(writer->waitForFinished(240000));
+            const QByteArray log = writer->readAllStandardOutput() + writer->readAllStandardError();
+            QVERIFY2(writer->exitStatus() == QProcess::NormalExit && writer->exitCode() == 0, log.constData());
+        }
+        const QJsonArray values = storedValues(config->filePath(QStringLiteral("tarrow/registry")),
+                                               QStringLiteral("HKEY_LOCAL_MACHINE\\") + QLatin1String(testKey));
+        QCOMPARE(values.size(), writerCount * writerValues);
+        QSet<QString> seen;
+        for (const QJsonValue &v : values) {
+            const QString name = v.toObject().value(QLatin1String("name")).toString();
+            const QByteArray data = QByteArray::fromBase64(v.toObject().value(QLatin1String("data")).toString().toLatin1());
+            QCOMPARE(data.size(), 4);
+            QCOMPARE(name, QStringLiteral("w%1v%2").arg(qFromLittleEndian<qint32>(data.constData()) / writerValues)
+                               .arg(qFromLittleEndian<qint32>(data.constData()) % writerValues));
+            seen.insert(name);
+        }
+        QCOMPARE(seen.size(), writerCount * writerValues);
+        // And through the store, a few of each writer's.
+        for (int w = 0; w < writerCount; ++w) {
+            for (int i : {0, writerValues / 2, writerValues - 1}) {
+                QVariant read;
+                QCOMPARE(modRegistry::QueryRegistryValue(key, QStringLiteral("W%1V%2").arg(w).arg(i), read),
+                         ERROR_SUCCESS);
+                QCOMPARE(read, QVariant(w * writerValues + i));
+            }
+        }
+    }
+
+    // Run by queuedWriters in a process of its own; skipped otherwise.
+    void queuedWriter()
+    {
+        const QString writer = qEnvironmentVariable("TARROW_REGISTRY_WRITER");
+        if (writer.isEmpty())
+            QSKIP("runs only as one of the writers");
+        QFile in;
+        QVERIFY(in.open(stdin, QIODevice::ReadOnly));
+        in.readLine(); // the go signal
+        HKEY h = 0;
+        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, testKey, 0, modRegistry::keyAccess, &h), ERROR_SUCCESS);
+        int refused = 0;
+        LONG lastStatus = ERROR_SUCCESS;
+        for (int i = 0; i < writerValues; ++i) {
+            const int value = writer.toInt() * writerValues + i;
+            const LONG status =
+                modRegistry::WriteRegistryValue(h, QStringLiteral("w%1v%2").arg(writer).arg(i), 4, value);
+            if (status != ERROR_SUCCESS) {
+                ++refused;
+                lastStatus = status;
+            }
+        }
+        RegCloseKey(h);
+        QVERIFY2(refused == 0, qPrintable(QStringLiteral("writer %1: %2 of %3 writes refused, last with status %4")
+                                               .arg(writer).arg(refused).arg(writerValues).arg(lastStatus)));
     }
 };
 
