@@ -1,0 +1,371 @@
+#include "wordsearch.h"
+
+#include "authoring/password.h"
+#include "data/datacontrol.h"
+#include "data/dictionary.h"
+#include "frame.h"
+#include "game/letters.h"
+#include "game/lettertable.h"
+#include "settings/settings.h"
+#include "sound/sound.h"
+#include "sound/wordsound.h"
+#include "widgets/clickablepicture.h"
+#include "widgets/lettergrid.h"
+#include "widgets/splash.h"
+#include "widgets/twips.h"
+#include "widgets/window.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+
+namespace search {
+
+namespace {
+
+using tarrow::makeLabel;
+using tarrow::makePicture;
+using tarrow::namedFont;
+using tarrow::twips;
+using tarrow::twipsRect;
+
+// "Mead Bold" where it is installed; else a bold, softly rounded serif,
+// narrowed a little so that "SCORE" fits its box at the full size.
+const tarrow::FontStandIn kMead{QStringLiteral("Mead Bold"), QStringLiteral("Averia Serif GWF"), QFont::Serif, true,
+                                82, 1.0};
+
+QFont meadFont() { return tarrow::displayFont(kMead, 21.75); }
+
+tarrow::AuthoringConfig searchAuthoring()
+{
+    tarrow::AuthoringConfig c;
+    c.programTitle = QString::fromLatin1(kProgramTitle);
+    c.filePattern = QStringLiteral("*Dict.mdb");
+    c.dataRecordsetType = 2;
+    c.badNameMessage = QStringLiteral("Not a valid database");
+    c.centre = true;
+    c.editCaption = QStringLiteral("&Edit data");
+    c.editPlace = QPoint(5400, 0);
+    c.returnPlace = QPoint(4560, 2400);
+    c.fileDictTop = 225;
+    c.hasChooseSide = true;
+    return c;
+}
+
+} // namespace
+
+WordSearch::WordSearch(QWidget *parent) : QWidget(parent), m_authoring(*this, *this, searchAuthoring())
+{
+    setObjectName(QStringLiteral("Wordweave"));
+    setWindowTitle(QStringLiteral("WORD SEARCH"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowIcon(QIcon(QStringLiteral(":/frame/chainlink.png")));
+    setFixedSize(twips(6570), twips(6000));
+
+    const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignVCenter;
+    cmdRoll = makeLabel(this, QStringLiteral("cmdRoll"), twipsRect(1695, 120, 3135, 495), meadFont(), QColor(255, 0, 0),
+                        centred, QStringLiteral("Word Search"));
+    Image3 = makePicture(this, QStringLiteral("Image3"), twipsRect(5880, 120, 480, 480),
+                         QStringLiteral(":/frame/pen.png"), QStringLiteral("Authoring"));
+    Label2 = makeLabel(this, QStringLiteral("Label2"), twipsRect(0, 1065, 1080, 495), meadFont(), QColor(0, 192, 0),
+                       Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Label2"));
+    Label2->adjustSize();
+
+    txtWordsFound = new QPlainTextEdit(this);
+    txtWordsFound->setObjectName(QStringLiteral("txtWordsFound"));
+    txtWordsFound->setGeometry(twipsRect(0, 1710, 2775, 2415));
+    txtWordsFound->setFont(namedFont(QStringLiteral("Arial"), 9.75));
+    txtWordsFound->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The box only shows what the game writes: the duplicate test relies on it.
+    txtWordsFound->setReadOnly(true);
+    txtWordsFound->setAccessibleName(QStringLiteral("Words found"));
+
+    grLetters = new tarrow::LetterGrid(this);
+    grLetters->setObjectName(QStringLiteral("grLetters"));
+    grLetters->setGeometry(twipsRect(3000, 855, 3525, kGridHeightTwips));
+    grLetters->setFont(namedFont(QStringLiteral("Arial"), 15.75));
+    grLetters->setAccessibleName(QStringLiteral("Letters"));
+    QPalette board = grLetters->palette();
+    board.setColor(QPalette::Base, Qt::white);
+    board.setColor(QPalette::Text, Qt::black);
+    board.setColor(QPalette::Mid, QColor(128, 128, 128));
+    grLetters->setPalette(board);
+    grLetters->setRows(kGridRows);
+    grLetters->setColumns(kGridColumns);
+
+    Image1 = makePicture(this, QStringLiteral("Image1"), twipsRect(240, 5280, 480, 480),
+                         QStringLiteral(":/frame/dice.png"), QStringLiteral("New letters"));
+    Image2 = makePicture(this, QStringLiteral("Image2"), twipsRect(1800, 5280, 480, 480),
+                         QStringLiteral(":/frame/trafficlight.png"), QStringLiteral("Check the word"));
+    Label3 = makeLabel(this, QStringLiteral("Label3"), twipsRect(3960, 5265, 1215, 495), meadFont(), QColor(0, 0, 255),
+                       Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("SCORE"));
+    lblScore = makeLabel(this, QStringLiteral("lblScore"), twipsRect(5040, 5280, 735, 495), meadFont(),
+                         QColor(128, 0, 0), centred, QStringLiteral("0"));
+    Image5 = makePicture(this, QStringLiteral("Image5"), twipsRect(5880, 5280, 480, 480),
+                         QStringLiteral(":/frame/door.png"), QStringLiteral("Exit"));
+
+    dbWords = new tarrow::DataControl(QStringLiteral("dbWords"), tarrow::kDefaultDictionary, QStringLiteral("Default"),
+                                      2, this);
+    lblWordId = dbWords->bindLabel(QStringLiteral("ID"));
+    dbLetters = new tarrow::DataControl(QStringLiteral("dbLetters"), tarrow::kDefaultDictionary,
+                                        QStringLiteral("HomeLetters"), 2, this);
+    lblLetters = dbLetters->bindLabel(QStringLiteral("Word"));
+
+    QPalette palette = this->palette();
+    const QPixmap sky(QStringLiteral(":/search/sky.png"));
+    if (sky.isNull())
+        palette.setColor(QPalette::Window, QColor(186, 218, 246));
+    else
+        palette.setBrush(QPalette::Window, QBrush(sky));
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    // Tab order: the grid first, then the pictures along the window.
+    setTabOrder(grLetters, Image2);
+    setTabOrder(Image2, Image1);
+    setTabOrder(Image1, Image3);
+    setTabOrder(Image3, Image5);
+
+    connect(grLetters, &tarrow::LetterGrid::cellChosen, this, &WordSearch::SelectCell);
+    connect(Image1, &tarrow::ClickablePicture::clicked, this, &WordSearch::NewRound);
+    connect(Image2, &tarrow::ClickablePicture::clicked, this, &WordSearch::CheckWord);
+    connect(Image3, &tarrow::ClickablePicture::clicked, this, &WordSearch::EnterAuthoring);
+    connect(Image5, &tarrow::ClickablePicture::clicked, this, &WordSearch::ExitGame);
+}
+
+WordSearch::~WordSearch() = default;
+
+void WordSearch::StartWordSearch()
+{
+    m_splash = std::make_unique<tarrow::SplashWindow>(QStringLiteral(":/search/splash.png"), 5985, 3735);
+    m_splash->setWindowTitle(QStringLiteral("Word Search is starting"));
+    tarrow::beginSplash(*m_splash, *this);
+
+    ReadSettings();
+    m_game.wordTable = QStringLiteral("Default");
+    m_game.wordField = QStringLiteral("Word");
+    tarrow::globals().languageSide = QStringLiteral("home");
+    LayOutGrid();
+    tarrow::seedRandomFromTimer();
+    LoadLetters();
+    RollLetters();
+    // The start-up sound is named whole: no extension is added.
+    tarrow::wavePlayer().play(QStringLiteral("laser.wav"));
+
+    tarrow::endSplash(*m_splash, *this, true);
+    grLetters->setFocus();
+}
+
+void WordSearch::ReadSettings()
+{
+    tarrow::ReadSettings(QStringLiteral("Search.ini"),
+                         {
+                             {QStringLiteral("Words found"),
+                              [this](const QString &v) {
+                                  Label2->setText(v);
+                                  Label2->adjustSize();
+                              }},
+                             {QStringLiteral("Authoring title"),
+                              [this](const QString &v) {
+                                  m_authoringTitle = v;
+                                  m_authoring.texts().caption = v;
+                              }},
+                             {QStringLiteral("Password string"), [this](const QString &v) { m_passwordPrompt = v; }},
+                             {QStringLiteral("Unknown word"), [this](const QString &v) { m_unknownWordPrompt = v; }},
+                             {QString::fromLatin1(tarrow::kPasswordHashKey),
+                              [this](const QString &v) { m_authoring.setPasswordHash(v); }},
+                         });
+}
+
+void WordSearch::LayOutGrid()
+{
+    const int rowHeight = twips(rowHeightTwips(kGridHeightTwips, grLetters->rows()));
+    for (int column = 0; column < grLetters->columns(); ++column) {
+        grLetters->setColumnWidth(column, twips(kColumnTwips));
+        grLetters->setColumnAlignment(column, Qt::AlignCenter);
+    }
+    for (int row = 0; row < grLetters->rows(); ++row)
+        grLetters->setRowHeight(row, rowHeight);
+}
+
+void WordSearch::LoadLetters()
+{
+    const QStringList letters = tarrow::loadLetterTable(*dbLetters, *lblLetters);
+    const QString problem = tarrow::letterTableProblem(letters, kMaxLetters);
+    if (!problem.isEmpty()) {
+        // The letters in memory stay as they were: a bad table never deals blanks.
+        const QString file = dbLetters->openedPath().isEmpty() ? dbLetters->databaseName() : dbLetters->openedPath();
+        throw tarrow::DataError(QStringLiteral("The letter table %1 of \"%2\" cannot be used. %3")
+                                    .arg(dbLetters->recordSource(), file, problem));
+    }
+    m_letterCount = int(letters.size());
+    for (int i = 0; i < m_letterCount; ++i)
+        m_alphabet[size_t(i)] = letters[i];
+}
+
+void WordSearch::RollLetters()
+{
+    for (int row = 0; row < kGridRows; ++row) {
+        for (int column = 0; column < kGridColumns; ++column) {
+            grLetters->setCurrentCell(row, column);
+            const int k = tarrow::drawLetterIndex(m_letterCount, tarrow::rnd());
+            grLetters->setText(m_alphabet[size_t(k)]);
+        }
+    }
+    m_game.clearSelection();
+}
+
+void WordSearch::NewRound()
+{
+    m_game.newRound();
+    showScore();
+    txtWordsFound->clear();
+    txtWordsFound->repaint();
+    RollLetters();
+}
+
+void WordSearch::SelectCell()
+{
+    if (!m_game.choose(grLetters->currentRow(), grLetters->currentColumn()))
+        return;
+    // Reading moves the current cell over the word; those are no choices.
+    m_game.setCurrentWord(readSelection(m_game.startRow, m_game.startColumn, m_game.endRow, m_game.endColumn,
+                                        [this](int row, int column) {
+                                            grLetters->setCurrentCell(row, column);
+                                            return grLetters->text();
+                                        }));
+    CheckWord();
+    m_game.clearSelection();
+}
+
+void WordSearch::CheckWord()
+{
+    const QString title = QString::fromLatin1(kProgramTitle);
+    switch (m_game.judge()) {
+    case Verdict::TooShort:
+        tarrow::dialogs().message(this, QString::fromLatin1(kTooShortMessage), title, QMessageBox::Ok,
+                                  QMessageBox::NoIcon);
+        tarrow::playsound(QStringLiteral("wrong"));
+        return;
+    case Verdict::AlreadyFound:
+        return;
+    case Verdict::LookUp:
+        break;
+    }
+
+    const QString word = m_game.currentWord();
+    try {
+        RunWordQuery(m_game.lookupQuery(), {word});
+    } catch (const tarrow::DataError &error) {
+        showError(QStringLiteral("The word \"%1\" cannot be looked up.\n\n%2").arg(word, error.message()));
+        return;
+    }
+    if (dbWords->recordCount() > 0) {
+        tarrow::playWordRecording(word, lblWordId->text());
+        acceptWord();
+        return;
+    }
+    const auto answer = tarrow::dialogs().message(this, m_unknownWordPrompt, title,
+                                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning);
+    if (answer != QMessageBox::Yes) {
+        tarrow::playsound(QStringLiteral("wrong"));
+        return;
+    }
+    acceptWord();
+}
+
+void WordSearch::acceptWord()
+{
+    m_game.accept();
+    txtWordsFound->setPlainText(m_game.wordsFound());
+    txtWordsFound->verticalScrollBar()->setValue(txtWordsFound->verticalScrollBar()->maximum());
+    tarrow::playsound(QStringLiteral("right"));
+    showScore();
+}
+
+void WordSearch::showScore()
+{
+    lblScore->setText(QString::number(m_game.playerScore()));
+    lblScore->repaint();
+}
+
+void WordSearch::RunWordQuery(const QString &query, const QVariantList &values)
+{
+    dbWords->setRecordSource(query, values);
+    dbWords->refresh();
+}
+
+void WordSearch::EnterAuthoring() { m_authoring.EnterAuthoring(); }
+
+QString WordSearch::dictionaryFile() const { return dbLetters->databaseName(); }
+
+QString WordSearch::letterTable() const { return dbLetters->recordSource(); }
+
+void WordSearch::ChooseSide(int index)
+{
+    // Either option: the word recordings come from the target language's folder from now on.
+    Q_UNUSED(index);
+    tarrow::globals().languageSide = QStringLiteral("target");
+}
+
+void WordSearch::ReturnFromAuthoring()
+{
+    const tarrow::frmAuth *auth = m_authoring.authWindow();
+    const bool target = auth && auth->optLang[1]->isChecked();
+    m_game.wordField = target ? QStringLiteral("targetword") : QStringLiteral("homeword");
+    dbLetters->setRecordSource(target ? QStringLiteral("TargetLetters") : QStringLiteral("HomeLetters"));
+    m_game.wordTable = QStringLiteral("words");
+    try {
+        RunWordQuery(wordListQuery(m_game.wordField, m_game.wordTable));
+    } catch (const tarrow::DataError &error) {
+        // Each look-up sets its own query, so the game plays on.
+        showError(error.message());
+    }
+}
+
+void WordSearch::AttachGameDictionary(const QString &path)
+{
+    const QString before = dbWords->databaseName();
+    try {
+        for (tarrow::DataControl *control : {dbWords, dbLetters}) {
+            control->setDatabaseName(path);
+            control->setRecordsetType(2);
+        }
+        dbWords->setRecordSource(QStringLiteral("Default"));
+        dbWords->refresh();
+        dbLetters->refresh();
+    } catch (const tarrow::DataError &) {
+        // Both controls stay on the file they had; the authoring window reports the fault.
+        for (tarrow::DataControl *control : {dbWords, dbLetters}) {
+            control->setDatabaseName(before);
+            control->setRecordsetType(2);
+        }
+        throw;
+    }
+}
+
+void WordSearch::ResumeAfterAuthoring()
+{
+    try {
+        LoadLetters();
+    } catch (const tarrow::DataError &error) {
+        // The grid is dealt from the letters already in memory.
+        showError(error.message());
+    }
+    RollLetters();
+}
+
+void WordSearch::ExitGame() { tarrow::ExitGame(); }
+
+void WordSearch::closeEvent(QCloseEvent *event) { tarrow::mainWindowCloseEvent(event); }
+
+void WordSearch::showError(const QString &text)
+{
+    tarrow::dialogs().message(this, text, QString::fromLatin1(kProgramTitle), QMessageBox::Ok, QMessageBox::Warning);
+}
+
+} // namespace search

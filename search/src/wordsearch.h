@@ -1,0 +1,103 @@
+#pragma once
+// The Word Search window: an 8 x 8 grid of random letters on which the player
+// marks words by their first and last cell, the list of words found and the
+// score. Its object name is "Wordweave", the name it shares with Wordweave.
+#include "authoring/authoring.h"
+#include "searchrules.h"
+
+#include <QWidget>
+#include <array>
+#include <memory>
+
+class QLabel;
+class QPlainTextEdit;
+
+namespace tarrow {
+class BoundLabel;
+class ClickablePicture;
+class DataControl;
+class LetterGrid;
+class SplashWindow;
+} // namespace tarrow
+
+namespace search {
+
+class WordSearch : public QWidget, public tarrow::AuthoringGame {
+    Q_OBJECT
+public:
+    explicit WordSearch(QWidget *parent = nullptr);
+    ~WordSearch() override;
+
+    // The start-up. Throws tarrow::DataError naming the file when the
+    // dictionary or its letter table cannot be used; the window stays hidden.
+    void StartWordSearch();
+
+    // State, read by tests.
+    const SearchGame &game() const { return m_game; }
+    int letterCount() const { return m_letterCount; }
+    QString passwordPrompt() const override { return m_passwordPrompt; }
+    QString authoringTitle() const override { return m_authoringTitle; }
+    QString unknownWordPrompt() const { return m_unknownWordPrompt; }
+    tarrow::Authoring &authoring() { return m_authoring; }
+    // The file and the letter table the grid is dealt from.
+    QString dictionaryFile() const;
+    QString letterTable() const;
+
+    // The game's steps of the authoring window.
+    void ChooseSide(int index) override;
+    void ReturnFromAuthoring() override;
+    void AttachGameDictionary(const QString &path) override;
+    void ResumeAfterAuthoring() override;
+
+public slots:
+    void NewRound();
+    void SelectCell();
+    void CheckWord();
+    void EnterAuthoring();
+    void ExitGame();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void ReadSettings();
+    void LayOutGrid();
+    void LoadLetters();
+    void RollLetters();
+    void RunWordQuery(const QString &query, const QVariantList &values = {});
+    void acceptWord();
+    void showScore();
+    void showError(const QString &text);
+
+    // Visible controls.
+    QLabel *cmdRoll;
+    tarrow::ClickablePicture *Image3;
+    QLabel *Label2;
+    QPlainTextEdit *txtWordsFound;
+    tarrow::LetterGrid *grLetters;
+    tarrow::ClickablePicture *Image1;
+    tarrow::ClickablePicture *Image2;
+    QLabel *Label3;
+    QLabel *lblScore;
+    tarrow::ClickablePicture *Image5;
+
+    // Hidden data controls and their bound labels.
+    tarrow::DataControl *dbWords;
+    tarrow::BoundLabel *lblWordId;
+    tarrow::DataControl *dbLetters;
+    tarrow::BoundLabel *lblLetters;
+
+    std::unique_ptr<tarrow::SplashWindow> m_splash;
+
+    SearchGame m_game;
+    std::array<QString, kMaxLetters> m_alphabet;
+    int m_letterCount = 0;
+    QString m_passwordPrompt;
+    QString m_authoringTitle;
+    QString m_unknownWordPrompt;
+
+    // Last, so that the authoring windows go before the controls they use.
+    tarrow::Authoring m_authoring;
+};
+
+} // namespace search
