@@ -71,6 +71,37 @@ QList<Pair> samplePairs()
     };
 }
 
+// Runs statements as another SQLite tool would: no collation of ours.
+void otherTool(const QString &path, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    char *error = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+    const QString message = QString::fromUtf8(error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+    QVERIFY2(rc == SQLITE_OK, qPrintable(message));
+}
+
+// What SQLite's own check says of a file, "ok" when it finds no damage.
+QString integrityCheck(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return QStringLiteral("cannot open");
+    }
+    QStringList lines;
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr);
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        lines << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return lines.join(u'\n');
+}
+
 QStringList readAll(DataControl &control, BoundLabel *label)
 {
     QStringList out;
@@ -477,6 +508,133 @@ private slots:
         const QStringList all = readAll(check, word);
         QCOMPARE(all.size(), kWords);
         QCOMPARE(all.last(), QStringLiteral("word%1").arg(kWords - 1));
+    }
+
+    // A dictionary another tool made, with an index over a NOCASE column:
+    // look-ups find the right rows, still ignoring the case of every letter,
+    // and our writes leave the index in SQLite's own order.
+    void otherToolsNocaseIndex_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("capital accent") << QStringLiteral("Éz") << QStringList{QStringLiteral("Éz")};
+        QTest::newRow("small accent") << QStringLiteral("éa") << QStringList{QStringLiteral("éa")};
+        QTest::newRow("other case of an accent") << QStringLiteral("ÉA") << QStringList{QStringLiteral("éa")};
+        QTest::newRow("decomposed accent") << QStringLiteral("e\u0301z") << QStringList{QStringLiteral("Éz")};
+        QTest::newRow("plain letters") << QStringLiteral("ABC") << QStringList{QStringLiteral("abc")};
+    }
+
+    void otherToolsNocaseIndex()
+    {
+        QFETCH(QString, value);
+        QFETCH(QStringList, expected);
+        const QString path = m_dir.filePath(QStringLiteral("Indexed%1.mdb").arg(QTest::currentDataTag()));
+        otherTool(path, "CREATE TABLE Words(WordID INTEGER PRIMARY KEY, HomeWord TEXT COLLATE NOCASE, HomeSize INTEGER);"
+                        "CREATE INDEX ix ON Words(HomeWord);"
+                        "INSERT INTO Words(HomeWord) VALUES ('\xc3\x89" "z'),('\xc3\xa9" "a'),('abc');");
+
+        DataControl lookUp(QStringLiteral("dbWavs"), path, QStringLiteral("select WordID as ID, HomeWord from Words where homeword = ?;"), 1);
+        BoundLabel *found = lookUp.bindLabel(QStringLiteral("HomeWord"));
+        lookUp.setRecordSource(lookUp.recordSource(), {value});
+        QCOMPARE(readAll(lookUp, found), expected);
+
+        DataControl words(QStringLiteral("dbData"), path, QStringLiteral("Words"), 1);
+        words.refresh();
+        words.addNew();
+        words.setField(QStringLiteral("HomeWord"), QStringLiteral("éc"));
+        words.update();
+        words.moveFirst();
+        words.edit();
+        words.setField(QStringLiteral("HomeWord"), QStringLiteral("Éb"));
+        words.update();
+        QCOMPARE(integrityCheck(path), QStringLiteral("ok"));
+
+        // The stored words are found again, by our look-up and by the other tool's index.
+        lookUp.setRecordSource(lookUp.recordSource(), {QStringLiteral("ÉC")});
+        QCOMPARE(readAll(lookUp, found), QStringList{QStringLiteral("éc")});
+        lookUp.setRecordSource(QStringLiteral("select HomeWord from Words where HomeWord = ? collate binary"), {QStringLiteral("Éb")});
+        QCOMPARE(readAll(lookUp, found), QStringList{QStringLiteral("Éb")});
+    }
+
+    // A table with a column of its own named rowid (or all three names of
+    // the row id): one edit or delete touches one row, or none with a clear message.
+    void rowIdColumnsOfTheTable_data()
+    {
+        QTest::addColumn<QByteArray>("schema");
+        QTest::addColumn<bool>("changeable");
+        QTest::newRow("rowid column") << QByteArray("CREATE TABLE Words(rowid INTEGER, HomeWord TEXT, HomeSize INTEGER)") << true;
+        QTest::newRow("rowid column and a key")
+            << QByteArray("CREATE TABLE Words(WordID INTEGER PRIMARY KEY, rowid INTEGER, HomeWord TEXT, HomeSize INTEGER)") << true;
+        QTest::newRow("every row id name, with a key")
+            << QByteArray("CREATE TABLE Words(WordID INTEGER PRIMARY KEY, rowid, _rowid_, oid, HomeWord TEXT, HomeSize INTEGER)")
+            << true;
+        QTest::newRow("every row id name, no key")
+            << QByteArray("CREATE TABLE Words(rowid, _rowid_, oid, HomeWord TEXT, HomeSize INTEGER)") << false;
+        QTest::newRow("no row ids")
+            << QByteArray("CREATE TABLE Words(HomeWord TEXT PRIMARY KEY, HomeSize INTEGER) WITHOUT ROWID") << false;
+    }
+
+    void rowIdColumnsOfTheTable()
+    {
+        QFETCH(QByteArray, schema);
+        QFETCH(bool, changeable);
+        const QString path = m_dir.filePath(QStringLiteral("RowId%1.mdb").arg(QTest::currentDataTag()));
+        QFile::remove(path);
+        otherTool(path, schema.constData());
+        const bool idColumns = schema.contains("rowid,");
+        otherTool(path, idColumns ? "INSERT INTO Words(rowid, _rowid_, oid, HomeWord) VALUES (1, 1, 1, 'one'), (1, 1, 1, 'two'), (1, 1, 1, 'three')"
+                      : schema.contains("rowid INTEGER") ? "INSERT INTO Words(rowid, HomeWord) VALUES (1, 'one'), (1, 'two'), (1, 'three')"
+                                                          : "INSERT INTO Words(HomeWord) VALUES ('one'), ('two'), ('three')");
+
+        DataControl words(QStringLiteral("dbData"), path, QStringLiteral("Words"), 1);
+        BoundLabel *home = words.bindLabel(QStringLiteral("HomeWord"));
+        QCOMPARE(readAll(words, home).size(), 3);
+        words.moveFirst();
+        const QString first = home->text();
+        DataControl all(QStringLiteral("dbCheck"), path, QStringLiteral("select HomeWord from Words order by HomeWord"), 2);
+        BoundLabel *word = all.bindLabel(QStringLiteral("HomeWord"));
+        const QStringList before = readAll(all, word);
+
+        QString message;
+        try {
+            words.edit();
+            words.setField(QStringLiteral("HomeWord"), QStringLiteral("edited"));
+            words.update();
+        } catch (const DataError &error) {
+            message = error.message();
+        }
+        QCOMPARE(message.isEmpty(), changeable);
+        QStringList afterEdit = before;
+        if (changeable)
+            afterEdit.replace(afterEdit.indexOf(first), QStringLiteral("edited"));
+        afterEdit.sort(Qt::CaseInsensitive);
+        QCOMPARE(readAll(all, word), afterEdit);
+        if (!changeable) {
+            QVERIFY2(message.contains(QLatin1String("Words")), qPrintable(message));
+            words.cancelUpdate();
+        }
+
+        message.clear();
+        try {
+            words.moveFirst();
+            words.deleteRecord();
+        } catch (const DataError &error) {
+            message = error.message();
+        }
+        QCOMPARE(message.isEmpty(), changeable);
+        QCOMPARE(readAll(all, word).size(), changeable ? 2 : 3);
+
+        message.clear();
+        try {
+            words.addNew();
+            words.setField(QStringLiteral("HomeWord"), QStringLiteral("added"));
+            words.update();
+        } catch (const DataError &error) {
+            message = error.message();
+        }
+        QCOMPARE(message.isEmpty(), changeable);
+        QCOMPARE(readAll(all, word).size(), changeable ? 3 : 3);
+        QCOMPARE(integrityCheck(path), QStringLiteral("ok"));
     }
 };
 

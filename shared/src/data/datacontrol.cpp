@@ -195,11 +195,173 @@ void DataControl::openDatabase()
             throw DataError(fail(QStringLiteral("the file is not a dictionary database")));
         throw DataError(fail(QStringLiteral("the file cannot be read: ") + message));
     }
-    if (m_recordsetType == 2)
-        sqlite3_exec(db, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
     m_db = db;
     m_openedPath = path;
     m_openedType = m_recordsetType;
+    layUnicodeViews();
+    if (m_recordsetType == 2)
+        sqlite3_exec(db, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
+}
+
+namespace {
+
+// SQLite's affinity of a declared column type.
+bool comparesAsText(const QString &declared)
+{
+    const QString type = declared.toUpper();
+    if (type.contains(QLatin1String("INT")))
+        return false;
+    if (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("CLOB")) || type.contains(QLatin1String("TEXT")))
+        return true;
+    // No type: values keep whatever they are, words included.
+    return type.isEmpty() || type.contains(QLatin1String("BLOB"));
+}
+
+int schemaVersion(sqlite3 *db)
+{
+    sqlite3_stmt *stmt = nullptr;
+    int version = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA main.schema_version", -1, &stmt, nullptr) == SQLITE_OK
+        && sqlite3_step(stmt) == SQLITE_ROW)
+        version = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    return version;
+}
+
+QStringList columnsOf(sqlite3 *db, const QString &table, QStringList *types = nullptr, QList<int> *keys = nullptr)
+{
+    QStringList names;
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name, type, pk, hidden FROM pragma_table_xinfo(?, 'main')", -1, &stmt, nullptr)
+        != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return names;
+    }
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(stmt, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        if (sqlite3_column_int(stmt, 3) == 1) // hidden column of a virtual table
+            continue;
+        names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+        if (types)
+            *types << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1)));
+        if (keys)
+            *keys << sqlite3_column_int(stmt, 2);
+    }
+    sqlite3_finalize(stmt);
+    return names;
+}
+
+} // namespace
+
+QByteArray DataControl::mainTable() const { return "main." + quoteIdentifier(m_tableName); }
+
+void DataControl::layUnicodeViews()
+{
+    m_viewsSchema = schemaVersion(m_db);
+    QStringList tables;
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db, "SELECT name FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite!_%' ESCAPE '!'",
+                           -1, &stmt, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            tables << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+    }
+    sqlite3_finalize(stmt);
+    for (const QString &table : std::as_const(tables)) {
+        QStringList types;
+        const QStringList columns = columnsOf(m_db, table, &types);
+        QByteArray names, select;
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            if (i) {
+                names += ", ";
+                select += ", ";
+            }
+            names += quoteIdentifier(columns[i]);
+            select += quoteIdentifier(columns[i]);
+            if (comparesAsText(types[i]))
+                select += QByteArray(" COLLATE ") + kUnicodeNocase;
+        }
+        const QByteArray drop = "DROP VIEW IF EXISTS temp." + quoteIdentifier(table);
+        sqlite3_exec(m_db, drop.constData(), nullptr, nullptr, nullptr);
+        if (columns.isEmpty())
+            continue; // a table SQLite cannot describe (an unknown module) is read as it stands
+        const QByteArray create = "CREATE TEMP VIEW " + quoteIdentifier(table) + " (" + names + ") AS SELECT " + select
+                                  + " FROM main." + quoteIdentifier(table);
+        sqlite3_exec(m_db, create.constData(), nullptr, nullptr, nullptr);
+    }
+}
+
+void DataControl::relayViewsIfSchemaChanged()
+{
+    // Another program may have changed the tables since the views were laid.
+    const QByteArray sql = "PRAGMA main.schema_version";
+    sqlite3_stmt *stmt = prepareCached(sql);
+    const int version = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : -1;
+    m_cache->give(sql, stmt);
+    if (version == m_viewsSchema)
+        return;
+    const bool readOnly = m_openedType == 2;
+    if (readOnly)
+        sqlite3_exec(m_db, "PRAGMA query_only = 0", nullptr, nullptr, nullptr);
+    m_cache->clear();
+    layUnicodeViews();
+    if (readOnly)
+        sqlite3_exec(m_db, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
+}
+
+void DataControl::chooseRowKey()
+{
+    m_rowKey.clear();
+    m_keyProblem.clear();
+    QStringList types;
+    QList<int> keys;
+    const QStringList columns = columnsOf(m_db, m_tableName, &types, &keys);
+    auto taken = [&](const char *name) {
+        for (const QString &column : columns) {
+            if (column.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    };
+    auto reachable = [&](const QByteArray &key) {
+        const QByteArray probe = "SELECT " + key + " FROM " + mainTable() + " LIMIT 0";
+        sqlite3_stmt *stmt = nullptr;
+        const bool ok = sqlite3_prepare_v2(m_db, probe.constData(), -1, &stmt, nullptr) == SQLITE_OK;
+        sqlite3_finalize(stmt);
+        return ok;
+    };
+    for (const char *alias : {"rowid", "_rowid_", "oid"}) {
+        if (!taken(alias)) {
+            if (reachable(alias))
+                m_rowKey = alias;
+            else
+                m_keyProblem = QStringLiteral("the table %1 has no row ids").arg(m_tableName);
+            return;
+        }
+    }
+    // Every alias is a column; a lone INTEGER PRIMARY KEY is the row id itself.
+    int keyColumn = -1;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (keys[i] > 0)
+            keyColumn = keyColumn == -1 && keys[i] == 1 ? int(i) : -2;
+    }
+    if (keyColumn >= 0 && types[keyColumn].compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0) {
+        sqlite3_stmt *stmt = nullptr;
+        const QByteArray name = m_tableName.toUtf8();
+        bool withoutRowid = true;
+        if (sqlite3_prepare_v2(m_db, "SELECT wr FROM pragma_table_list WHERE schema = 'main' AND name = ? COLLATE NOCASE", -1, &stmt, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(stmt, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(stmt) == SQLITE_ROW)
+                withoutRowid = sqlite3_column_int(stmt, 0) != 0;
+        }
+        sqlite3_finalize(stmt);
+        if (!withoutRowid) {
+            m_rowKey = quoteIdentifier(columns[keyColumn]);
+            return;
+        }
+    }
+    m_keyProblem = QStringLiteral("the table %1 has columns named rowid, _rowid_ and oid, which hide the row ids")
+                       .arg(m_tableName);
 }
 
 int DataControl::columnIndex(const QString &field) const
@@ -232,9 +394,12 @@ void DataControl::refresh()
     QByteArray sql;
     if (m_isTable) {
         m_tableName = m_recordSource.trimmed();
-        sql = "SELECT rowid, * FROM " + quoteIdentifier(m_tableName);
+        chooseRowKey();
+        sql = "SELECT " + (m_rowKey.isEmpty() ? QByteArray("NULL") : m_rowKey) + ", * FROM " + mainTable();
     } else {
         m_tableName.clear();
+        m_rowKey.clear();
+        relayViewsIfSchemaChanged();
         sql = m_recordSource.toUtf8();
     }
 
@@ -445,6 +610,8 @@ void DataControl::requireTableSource(const char *operation) const
         throw DataError(fail(QStringLiteral("%1: the record set is read-only").arg(QLatin1String(operation))));
     if (!m_isTable)
         throw DataError(fail(QStringLiteral("%1: only a table can be changed").arg(QLatin1String(operation))));
+    if (m_rowKey.isEmpty())
+        throw DataError(fail(QStringLiteral("%1: %2; no record of it can be changed").arg(QLatin1String(operation), m_keyProblem)));
 }
 
 void DataControl::addNew()
@@ -509,7 +676,7 @@ void DataControl::executeSimple(const char *sql)
 
 void DataControl::appendRowFromDatabase(std::int64_t rowid, int atRow)
 {
-    const QByteArray sql = "SELECT rowid, * FROM " + quoteIdentifier(m_tableName) + " WHERE rowid = ?";
+    const QByteArray sql = "SELECT " + m_rowKey + ", * FROM " + mainTable() + " WHERE " + m_rowKey + " = ?";
     sqlite3_stmt *stmt = prepareCached(sql);
     sqlite3_bind_int64(stmt, 1, rowid);
     if (sqlite3_step(stmt) != SQLITE_ROW || sqlite3_column_count(stmt) != m_columns.size() + 1) {
@@ -556,7 +723,7 @@ void DataControl::update()
     QByteArray sql;
     if (m_pending->isNew) {
         if (columns.isEmpty()) {
-            sql = "INSERT INTO " + quoteIdentifier(m_tableName) + " DEFAULT VALUES";
+            sql = "INSERT INTO " + mainTable() + " DEFAULT VALUES";
         } else {
             QByteArray names, marks;
             for (int c : columns) {
@@ -567,7 +734,7 @@ void DataControl::update()
                 names += quoteIdentifier(m_columns.at(c));
                 marks += "?";
             }
-            sql = "INSERT INTO " + quoteIdentifier(m_tableName) + " (" + names + ") VALUES (" + marks + ")";
+            sql = "INSERT INTO " + mainTable() + " (" + names + ") VALUES (" + marks + ")";
         }
     } else {
         if (columns.isEmpty()) {
@@ -580,7 +747,7 @@ void DataControl::update()
                 sets += ", ";
             sets += quoteIdentifier(m_columns.at(c)) + " = ?";
         }
-        sql = "UPDATE " + quoteIdentifier(m_tableName) + " SET " + sets + " WHERE rowid = ?";
+        sql = "UPDATE " + mainTable() + " SET " + sets + " WHERE " + m_rowKey + " = ?";
     }
 
     sqlite3_stmt *stmt = prepareCached(sql);
@@ -627,7 +794,7 @@ void DataControl::deleteRecord()
         throw DataError(fail(QStringLiteral("delete: no current record")));
     emit validate(Delete);
     m_pending.reset();
-    const QByteArray sql = "DELETE FROM " + quoteIdentifier(m_tableName) + " WHERE rowid = ?";
+    const QByteArray sql = "DELETE FROM " + mainTable() + " WHERE " + m_rowKey + " = ?";
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));

@@ -134,6 +134,17 @@ private:
     void appendRowFromDatabase(std::int64_t rowid, int atRow);
     void rowChanged();
     void executeSimple(const char *sql);
+    // Lays a temporary view over every table of the file, named as the
+    // table, whose text columns compare with the Unicode collation: queries
+    // match letter case for every letter, and never through an index built
+    // in SQLite's own NOCASE order. Writes go to main.<table> itself.
+    void layUnicodeViews();
+    void relayViewsIfSchemaChanged();
+    // The name that reaches a table's real row id: the first of rowid,
+    // _rowid_ and oid that no column of the table takes, or its INTEGER
+    // PRIMARY KEY. Empty when none does; m_keyProblem then says why.
+    void chooseRowKey();
+    QByteArray mainTable() const;
     // A statement of the cache, or a new one; hand it back with m_cache->give.
     sqlite3_stmt *prepareCached(const QByteArray &sql);
 
@@ -143,6 +154,9 @@ private:
     int m_recordsetType;
     bool m_isTable = false;
     QString m_tableName;
+    QByteArray m_rowKey;
+    QString m_keyProblem;
+    int m_viewsSchema = -1;
 
     sqlite3 *m_db = nullptr;
     QString m_openedPath;

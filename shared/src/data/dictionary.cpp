@@ -29,8 +29,11 @@ int unicodeNocase(void *, int lengthA, const void *a, int lengthB, const void *b
     }
     if (i == n && !((i < lengthA && (pa[i] & 0x80)) || (i < lengthB && (pb[i] & 0x80))))
         return lengthA == lengthB ? 0 : (lengthA < lengthB ? -1 : 1);
-    const QString sa = QString::fromUtf8(reinterpret_cast<const char *>(pa + i), lengthA - i);
-    const QString sb = QString::fromUtf8(reinterpret_cast<const char *>(pb + i), lengthB - i);
+    // Composed and decomposed accents ("é" and "e" + U+0301) are one letter.
+    const QString sa = QString::fromUtf8(reinterpret_cast<const char *>(pa + i), lengthA - i)
+                           .normalized(QString::NormalizationForm_C);
+    const QString sb = QString::fromUtf8(reinterpret_cast<const char *>(pb + i), lengthB - i)
+                           .normalized(QString::NormalizationForm_C);
     const int c = QString::compare(sa, sb, Qt::CaseInsensitive);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
@@ -67,12 +70,13 @@ void createFile(const QString &path, const char *schema)
 
 } // namespace
 
-// Only connections of ours compare this way, so no index may be built over
-// these columns: another SQLite tool, comparing plain NOCASE, would find its
-// order wrong. The dictionaries are small enough to be read through.
+// A name of its own: SQLite's NOCASE keeps its meaning on our connections,
+// so indexes that other tools built over NOCASE columns are read and written
+// in their own order. Only our data controls name this collation, in the
+// read views they lay over a file's tables; no file ever stores the name.
 void installUnicodeNocase(sqlite3 *db)
 {
-    sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr, unicodeNocase);
+    sqlite3_create_collation(db, kUnicodeNocase, SQLITE_UTF8, nullptr, unicodeNocase);
 }
 
 void createDictionaryFile(const QString &path)

@@ -16,8 +16,11 @@ void createDictionaryFile(const QString &path);
 // Creates a new, empty user dictionary (table UserWords, field HomeWord).
 void createUserDictionaryFile(const QString &path);
 
-// Makes text comparisons of a connection ignore letter case for every
-// letter, accented ones included, wherever a column compares with NOCASE.
+// The collation that ignores letter case for every letter, accented ones
+// included, and takes composed and decomposed accents as equal.
+inline constexpr const char *kUnicodeNocase = "UNICODE_NOCASE";
+// Registers that collation on a connection. SQLite's own NOCASE is left as
+// it is, so the order of any index in the file stays SQLite's.
 void installUnicodeNocase(sqlite3 *db);
 
 // Names formed from languageSide ("home" or "target").
