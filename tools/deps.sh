@@ -5,8 +5,8 @@ pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev qt6-svg-d
 for need in "$@"; do
   case "$need" in
     test) pkgs+=(pulseaudio pulseaudio-utils sox espeak-ng qt6-base-private-dev) ;;
-    run)  pkgs+=(sox fonts-roboto-slab fonts-liberation2 fonts-rampart fonts-adf-oldania) ;;
-    bench) pkgs+=(libbenchmark-dev xvfb xdotool espeak-ng sox fonts-roboto-slab fonts-liberation2 fonts-rampart fonts-adf-oldania) ;;
+    run)  pkgs+=(sox fonts-roboto-slab fonts-liberation2 fonts-rampart fonts-adf-oldania fonts-averia-serif-gwf) ;;
+    bench) pkgs+=(libbenchmark-dev xvfb xdotool espeak-ng sox fonts-roboto-slab fonts-liberation2 fonts-rampart fonts-adf-oldania fonts-averia-serif-gwf) ;;
   esac
 done
 missing=()
