@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+#include <sqlite3.h>
 
 #include <memory>
 
@@ -73,6 +74,24 @@ QList<Row> storedRows(const QString &path)
     return rows;
 }
 
+// Statements run by another program on the file, without our collation.
+void otherProgram(const QString &path, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    char *error = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+    const QString message = QString::fromUtf8(error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+    QVERIFY2(rc == SQLITE_OK, qPrintable(message));
+}
+
+// Every store into Words fails, as on a full disk.
+const char *kRefuseStores = "CREATE TRIGGER full1 BEFORE UPDATE ON Words BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;"
+                            "CREATE TRIGGER full2 BEFORE INSERT ON Words BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;";
+const char *kAcceptStores = "DROP TRIGGER full1; DROP TRIGGER full2;";
+
 } // namespace
 
 class TestDataEntry : public QObject {
@@ -89,6 +108,8 @@ private slots:
     void updateStoresSizes();
     void addNewRecord();
     void editsStoredOnMove();
+    void failedStoreOnMoveKeepsTheRecord_data();
+    void failedStoreOnMoveKeepsTheRecord();
     void deleteRecord_data();
     void deleteRecord();
     void deleteLastRemaining();
@@ -274,6 +295,52 @@ void TestDataEntry::editsStoredOnMove()
     QCOMPARE(storedRows(m_path).last().home.toString(), QStringLiteral("owl"));
     QCOMPARE(m_window->txtHomeWord->text(), QStringLiteral("home0xyz"));
     QCOMPARE(m_dialogs.messages.size(), 0);
+}
+
+void TestDataEntry::failedStoreOnMoveKeepsTheRecord_data()
+{
+    QTest::addColumn<bool>("adding");
+    QTest::addColumn<QString>("arrow");
+    QTest::newRow("edit, next") << false << "n";
+    QTest::newRow("edit, last") << false << "l";
+    QTest::newRow("new record, first") << true << "f";
+    QTest::newRow("new record, previous") << true << "p";
+}
+
+// A store that fails on a move (a full disk, a file locked too long) shows
+// its message and leaves the window on the record with what was typed, to be
+// stored by a later try.
+void TestDataEntry::failedStoreOnMoveKeepsTheRecord()
+{
+    QFETCH(bool, adding);
+    QFETCH(QString, arrow);
+    clickArrows(QStringLiteral("n"));
+    if (adding)
+        QTest::mouseClick(m_window->cmdAdd, Qt::LeftButton);
+    QTest::keyClicks(m_window->txtHomeWord, QStringLiteral("owl"));
+    const QString typed = m_window->txtHomeWord->text();
+    const QString caption = m_window->dbDataBar->caption();
+    otherProgram(m_path, kRefuseStores);
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        clickArrows(arrow);
+        QCOMPARE(m_dialogs.messages.size(), attempt + 1);
+        QVERIFY2(m_dialogs.messages.last().contains(QLatin1String("full")), qPrintable(m_dialogs.messages.last()));
+        QCOMPARE(m_window->txtHomeWord->text(), typed);
+        QCOMPARE(m_window->dbDataBar->caption(), caption);
+        QCOMPARE(m_window->dbData->isAddingNew(), adding);
+    }
+    QCOMPARE(storedRows(m_path).size(), 3);
+    QCOMPARE(storedRows(m_path)[1].home.toString(), QStringLiteral("home1"));
+
+    // Once the file takes stores again, the next arrow stores and moves.
+    otherProgram(m_path, kAcceptStores);
+    clickArrows(arrow);
+    QCOMPARE(m_dialogs.messages.size(), 2);
+    const QList<Row> rows = storedRows(m_path);
+    QCOMPARE(rows.size(), adding ? 4 : 3);
+    QCOMPARE(adding ? rows[3].home.toString() : rows[1].home.toString(), typed);
+    QVERIFY(m_window->dbDataBar->caption() != caption);
 }
 
 void TestDataEntry::deleteRecord_data()

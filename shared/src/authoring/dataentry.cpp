@@ -72,7 +72,9 @@ void RecordNavigator::setCaption(const QString &caption) { m_caption->setText(ca
 
 void RecordNavigator::moveTo(int action)
 {
-    emit aboutToMove();
+    // A record that could not be stored stays on show with what was typed.
+    if (m_beforeMove && !m_beforeMove())
+        return;
     try {
         // An empty record set has nowhere to go; the move is still reported.
         if (m_control.recordCount() == 0) {
@@ -169,7 +171,7 @@ frmData::frmData(const QString &programTitle, QWidget *parent) : QWidget(parent,
 
     connect(dbData, &DataControl::validate, this, &frmData::TrackRecordPosition);
     connect(dbData, &DataControl::currentRowChanged, this, &frmData::showRecord);
-    connect(dbDataBar, &RecordNavigator::aboutToMove, this, &frmData::storeEdits);
+    dbDataBar->setBeforeMove([this] { return storeEdits(); });
     connect(dbDataBar, &RecordNavigator::failed, this, &frmData::showError);
     connect(cmdAdd, &QPushButton::clicked, this, &frmData::AddWordRecord);
     connect(cmdUpdate, &QPushButton::clicked, this, &frmData::UpdateWordRecord);
@@ -243,17 +245,19 @@ std::vector<std::pair<QString, QString>> frmData::boxTexts() const
     };
 }
 
-void frmData::storeEdits()
+bool frmData::storeEdits()
 {
     if (!m_opened)
-        return;
+        return true;
     // As a bound data control does, a move saves what was typed: nothing a
     // teacher typed is lost by clicking an arrow.
     bool edited = false;
     for (const auto &[field, value] : boxTexts())
         edited = edited || dbData->text(field) != value;
-    if (dbData->isAddingNew() || edited)
-        UpdateWordRecord();
+    // A record whose store failed before is still pending: try it again.
+    if (dbData->isEditing() || edited)
+        return storeRecord();
+    return true;
 }
 
 void frmData::fillCategories()
@@ -281,7 +285,9 @@ void frmData::AddWordRecord()
     }
 }
 
-void frmData::UpdateWordRecord()
+void frmData::UpdateWordRecord() { storeRecord(); }
+
+bool frmData::storeRecord()
 {
     try {
         // A record begun by Add New is the one stored; else the record on show.
@@ -298,8 +304,10 @@ void frmData::UpdateWordRecord()
         dbData->update();
         if (adding)
             followCurrentRecord();
+        return true;
     } catch (const DataError &error) {
         showError(error.message());
+        return false;
     }
 }
 

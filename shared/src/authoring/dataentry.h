@@ -3,6 +3,7 @@
 // at a time, with its category.
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -31,9 +32,11 @@ public:
     QToolButton *next;
     QToolButton *last;
 
+    // Runs before every move: the window stores what was typed into the
+    // record; false keeps the record on show (the store failed).
+    void setBeforeMove(std::function<bool()> guard) { m_beforeMove = std::move(guard); }
+
 signals:
-    // Before every move: the window stores what was typed into the record.
-    void aboutToMove();
     // A move the data control refused.
     void failed(const QString &message);
 
@@ -42,6 +45,7 @@ private:
 
     DataControl &m_control;
     QLabel *m_caption;
+    std::function<bool()> m_beforeMove;
 };
 
 class frmData : public QWidget {
@@ -97,8 +101,11 @@ protected:
 
 private:
     void showRecord();
-    // Stores typed edits and a pending new record before the record on show changes.
-    void storeEdits();
+    // Stores typed edits and a pending new record before the record on show
+    // changes; false when that failed (the message has been shown).
+    bool storeEdits();
+    // UpdateWordRecord's work; false when the record could not be stored.
+    bool storeRecord();
     // Each bound field with the text its box shows now.
     std::vector<std::pair<QString, QString>> boxTexts() const;
     void fillCategories();
