@@ -4,6 +4,7 @@
 #include "authoring/dataentry.h"
 #include "frame.h"
 #include "widgets/twips.h"
+#include "authoring/casefold.h"
 #include "authoring/password.h"
 #include "settings/settings.h"
 #include "widgets/splash.h"
@@ -368,7 +369,7 @@ void Authoring::EnterAuthoring()
     if (m_inGate)
         return;
     const QString reply = dialogs().input(&m_main, m_game.passwordPrompt(), m_game.authoringTitle(), true);
-    if (reply.isEmpty() || !passwordMatches(reply.toLower(), m_passwordHash))
+    if (reply.isEmpty() || !passwordMatches(foldCase(reply), m_passwordHash))
         return;
 
     m_inGate = true;
