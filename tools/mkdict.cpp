@@ -4,9 +4,13 @@
 //   mkdict <datadir> <outdir>        French.mdb, SpanishDict.mdb, User.mdb and
 //                                    recordings.tsv (what to record, and how)
 //   mkdict --bench <path> <rows>     a generated dictionary for benchmarks
+//   mkdict --from-access <in> <out>  the conversion of a dictionary in Access
+//                                    format, as the games make it themselves
 //
 // Every source is read and checked before anything is written, and the outputs
 // appear under their names only once all of them are complete.
+#include "authoring/authoring.h"
+#include "data/access.h"
 #include "data/datacontrol.h"
 #include "data/dictionary.h"
 #include "sound/sound.h"
@@ -443,10 +447,30 @@ int buildBench(const QString &path, const QString &rowsText)
     return 0;
 }
 
+// The Access file stays as it is; out is replaced only once the conversion
+// is complete. A result that the games cannot play is said, not refused: a
+// user dictionary or a teacher's own tables may be wanted as they are.
+int convertFromAccess(const QString &in, const QString &out)
+{
+    const QFileInfo source(in), target(out);
+    if (target.exists() && target.canonicalFilePath() == source.canonicalFilePath())
+        throw std::runtime_error(
+            (out + QStringLiteral(": must be another file than the Access file (a game converts a dictionary where "
+                                  "it lies by itself, and keeps the original beside it)"))
+                .toStdString());
+    tarrow::convertAccessFile(in, out);
+    const QString problem = tarrow::dictionaryFileProblem(out);
+    if (!problem.isEmpty())
+        std::fprintf(stderr, "mkdict: note: %s is converted, but it is no dictionary the games can play: %s\n",
+                     qPrintable(out), qPrintable(problem));
+    return 0;
+}
+
 int usage()
 {
     std::fputs("usage: mkdict <datadir> <outdir>\n"
-               "       mkdict --bench <path> <rows>\n",
+               "       mkdict --bench <path> <rows>\n"
+               "       mkdict --from-access <in.mdb> <out.mdb>\n",
                stderr);
     return 2;
 }
@@ -460,6 +484,8 @@ int main(int argc, char **argv)
     try {
         if (args.size() == 3 && args.at(0) == QLatin1String("--bench"))
             return buildBench(args.at(1), args.at(2));
+        if (args.size() == 3 && args.at(0) == QLatin1String("--from-access"))
+            return convertFromAccess(args.at(1), args.at(2));
         if (args.size() == 2 && !args.at(0).startsWith(QLatin1String("--")))
             return buildSamples(args.at(0), args.at(1));
         return usage();

@@ -1,4 +1,5 @@
 #include "data/datacontrol.h"
+#include "data/access.h"
 #include "data/dictionary.h"
 
 #include <QDir>
@@ -175,7 +176,8 @@ void DataControl::openDatabase()
     // died mid-write; the control itself never writes through it.
     const int flags = SQLITE_OPEN_READWRITE;
     sqlite3 *db = nullptr;
-    const QByteArray native = QFile::encodeName(path);
+    // A file in Access format plays from its conversion, made once.
+    const QByteArray native = QFile::encodeName(playableDictionaryFile(path));
     if (sqlite3_open_v2(native.constData(), &db, flags, nullptr) != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close(db);

@@ -1,0 +1,54 @@
+#pragma once
+// Dictionaries in Access format (Jet 3, Jet 4, and ACE files where the mdbtools
+// library reads them). The games run on SQLite, so such a file is converted
+// once, and every later open finds the conversion.
+//
+// The rules:
+// - The format is told from the file's first bytes, never from its name.
+// - The conversion keeps every user table, every field with its type, Null
+//   values and text in any script; text fields compare without regard to
+//   case, as in our own dictionaries. An AutoNumber field, or else a whole
+//   number field that alone is the primary key, stays the row's key and keeps
+//   numbering new rows. Queries, forms, indexes and relations are not kept.
+// - In a folder that can be written, the Access file keeps its bytes under
+//   "<name>.access" beside it (the first free "<name>.<n>.access" when that
+//   name holds other bytes), and the converted file takes the name the games
+//   open. The order makes a crash or a full disk harmless: the conversion is
+//   written under a temporary name, the original is kept (a hard link, else a
+//   checked copy), and only then is the conversion moved over the name. The
+//   next open sees an SQLite file and converts nothing.
+// - In a folder that cannot be written (a CD), the file stays as it is and the
+//   conversion goes to the cache folder, "$XDG_CACHE_HOME/tarrow/access/",
+//   named after the file and the hash of its bytes, so the next open of the
+//   same bytes finds it. That copy refuses every change, with a message that
+//   says why, so no edit seems saved that would be lost.
+// - A damaged file, or a table or field the library cannot read, converts
+//   nothing and throws DataError naming the file and the problem.
+#include <QString>
+
+namespace tarrow {
+
+enum class DatabaseFormat { SQLite, Access, Other };
+
+// What the file holds, by its first bytes; Other for anything else, an empty
+// or unreadable file included.
+DatabaseFormat databaseFormat(const QString &path);
+
+// The SQLite file that plays the dictionary at path: path itself unless it is
+// in Access format, else its conversion, made now if it is not there yet.
+// Throws DataError.
+QString playableDictionaryFile(const QString &path);
+
+// Writes the conversion of the Access file to target, under a temporary name
+// moved into place when complete (an existing target is replaced; the Access
+// file must be another file). guardChanges makes every change to the copy
+// fail with the cache copy's message. Throws DataError naming accessPath.
+void convertAccessFile(const QString &accessPath, const QString &target, bool guardChanges = false);
+
+// Where conversions of files in folders that cannot be written are kept.
+QString accessCacheFolder();
+
+// The message with which a cache copy refuses changes.
+QString cacheCopyChangeMessage();
+
+} // namespace tarrow

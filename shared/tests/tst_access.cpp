@@ -1,0 +1,459 @@
+// Dictionaries in Access format: told by their bytes, converted once into the
+// SQLite the games play, the teacher's file kept byte for byte. The Access
+// files are the public test files in ../shared/fixtures/jet beside the source
+// tree; nothing here writes an Access file of its own.
+#include "authoring/authoring.h"
+#include "data/access.h"
+#include "data/datacontrol.h"
+#include "data/dictionary.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <sqlite3.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using tarrow::DatabaseFormat;
+using tarrow::DataControl;
+using tarrow::DataError;
+
+namespace {
+
+QString fixturesDir()
+{
+    return QDir(qEnvironmentVariable("TARROW_SOURCE_DIR")).absoluteFilePath(QStringLiteral("../shared/fixtures/jet"));
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// The file names of a folder, hidden ones too, sorted.
+QStringList listing(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// Rows of one query on an SQLite file, each row its values joined by "|",
+// Null written as "<null>".
+QStringList rowsOf(const QString &path, const QString &sql)
+{
+    QStringList rows;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return {QStringLiteral("cannot open")};
+    }
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK) {
+        rows << QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(db));
+    } else {
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            QStringList values;
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                if (sqlite3_column_type(stmt, c) == SQLITE_NULL)
+                    values << QStringLiteral("<null>");
+                else
+                    values << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)));
+            }
+            rows << values.join(QLatin1Char('|'));
+        }
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return rows;
+}
+
+// The inode and change time of a file: a file converted again gets new ones.
+QString identity(const QString &path)
+{
+    struct stat info{};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return QString();
+    return QStringLiteral("%1/%2.%3").arg(info.st_ino).arg(info.st_mtim.tv_sec).arg(info.st_mtim.tv_nsec);
+}
+
+// Root writes anywhere; a folder that cannot be written is tried as nobody.
+class AsOtherUser {
+public:
+    AsOtherUser()
+    {
+        if (::geteuid() == 0)
+            m_active = ::seteuid(65534) == 0;
+    }
+    ~AsOtherUser()
+    {
+        if (m_active && ::seteuid(0) != 0)
+            qFatal("cannot become root again");
+    }
+
+private:
+    bool m_active = false;
+};
+
+} // namespace
+
+class TestAccess : public QObject {
+    Q_OBJECT
+
+private:
+    QString fixture(const QString &name)
+    {
+        const QString path = QDir(fixturesDir()).filePath(name);
+        if (!QFileInfo::exists(path))
+            return QString();
+        return path;
+    }
+#define NEED_FIXTURE(var, name)                                                                                        \
+    const QString var = fixture(QStringLiteral(name));                                                                 \
+    if (var.isEmpty())                                                                                                 \
+        QSKIP(qPrintable(QStringLiteral("the Access test files are not in %1").arg(fixturesDir())));
+
+    // A copy of a fixture in a folder of its own, under the name given.
+    QString copyTo(const QString &fixturePath, const QString &dir, const QString &name)
+    {
+        const QString path = QDir(dir).filePath(name);
+        QFile::remove(path);
+        if (!QFile::copy(fixturePath, path))
+            return QString();
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        return path;
+    }
+
+    QTemporaryDir m_dir;
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("cache"))));
+    }
+
+    void formatIsToldByContent_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("format");
+        const QByteArray jet = QByteArray("\0\1\0\0Standard Jet DB\0", 20) + QByteArray(100, '\0');
+        const QByteArray ace = QByteArray("\0\1\0\0Standard ACE DB\0", 20) + QByteArray(100, '\0');
+        QTest::newRow("SQLite named .txt") << "words.txt" << QByteArray("SQLite format 3\0", 16) + QByteArray(84, '\0')
+                                           << int(DatabaseFormat::SQLite);
+        QTest::newRow("Jet named .sqlite") << "French.sqlite" << jet << int(DatabaseFormat::Access);
+        QTest::newRow("ACE named .mdb") << "French.mdb" << ace << int(DatabaseFormat::Access);
+        QTest::newRow("text named .mdb") << "French.mdb" << QByteArray("Standard Jet DB, but only words\n")
+                                         << int(DatabaseFormat::Other);
+        QTest::newRow("empty") << "Empty.mdb" << QByteArray() << int(DatabaseFormat::Other);
+        QTest::newRow("header cut short") << "Cut.mdb" << jet.left(12) << int(DatabaseFormat::Other);
+    }
+    void formatIsToldByContent()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, format);
+        const QString path = m_dir.filePath(name);
+        QVERIFY(writeAll(path, bytes));
+        QCOMPARE(int(tarrow::databaseFormat(path)), format);
+        QCOMPARE(int(tarrow::databaseFormat(m_dir.filePath(QStringLiteral("missing.mdb")))), int(DatabaseFormat::Other));
+    }
+
+    // Jet 4: whole numbers, dates before 1900 and up to 9999, long and short
+    // texts with line breaks; the table's fields keep their kinds.
+    void convertsJet4File()
+    {
+        NEED_FIXTURE(source, "DateTest.mdb");
+        const QByteArray before = readAll(source);
+        const QString out = m_dir.filePath(QStringLiteral("DateTest.sqlite"));
+        tarrow::convertAccessFile(source, out);
+        QCOMPARE(readAll(source), before);
+        QCOMPARE(int(tarrow::databaseFormat(out)), int(DatabaseFormat::SQLite));
+        QCOMPARE(rowsOf(out, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")),
+                 QStringList{QStringLiteral("DateTest")});
+        QCOMPARE(rowsOf(out, QStringLiteral("SELECT name, type FROM pragma_table_info('DateTest')")),
+                 (QStringList{"IDCol|INTEGER", "DateTimeCol|DATETIME", "DateCol|DATETIME", "TimeCol|DATETIME",
+                              "LongTextCol|TEXT", "ShortTextCol|TEXT"}));
+        QCOMPARE(rowsOf(out, QStringLiteral("SELECT IDCol, typeof(IDCol), DateTimeCol, DateCol, TimeCol FROM DateTest")),
+                 (QStringList{"1|integer|2021-12-02 00:00:00|2021-12-02 00:00:00|2021-12-02 00:00:00",
+                              "2|integer|9999-01-01 00:00:00|9999-01-01 00:00:00|9999-01-01 00:00:00",
+                              "3|integer|1898-01-01 00:00:00|1899-01-01 00:00:00|1900-01-01 00:00:00",
+                              "4|integer|0632-01-01 00:00:00|0633-01-01 00:00:00|0634-01-01 00:00:00",
+                              "5|integer|2021-12-02 00:00:00|2021-12-02 00:00:00|2021-12-02 00:00:00",
+                              "6|integer|2021-12-02 00:00:00|2021-12-02 00:00:00|2021-12-02 00:00:00"}));
+        QCOMPARE(rowsOf(out, QStringLiteral("SELECT LongTextCol, ShortTextCol FROM DateTest WHERE IDCol IN (1, 6)")),
+                 (QStringList{"Hello|Hello", "New line\r\nin field|No new line"}));
+        // Text compares without regard to case, as in our own dictionaries.
+        QCOMPARE(rowsOf(out, QStringLiteral("SELECT IDCol FROM DateTest WHERE ShortTextCol = 'HELLO'")),
+                 QStringList{QStringLiteral("1")});
+    }
+
+    // Access 2007: a table whose name holds blanks, money, Null memo fields.
+    void convertsAccdbFile()
+    {
+        NEED_FIXTURE(source, "ASample.accdb");
+        const QString out = m_dir.filePath(QStringLiteral("ASample.sqlite"));
+        try {
+            tarrow::convertAccessFile(source, out);
+        } catch (const DataError &error) {
+            // Where the library cannot read it, the refusal says which file and why.
+            QVERIFY2(error.message().startsWith(source + QLatin1String(": ")), qPrintable(error.message()));
+            QVERIFY(!QFileInfo::exists(out));
+            QSKIP(qPrintable(QStringLiteral("this mdbtools library does not read Access 2007 files: ") + error.message()));
+        }
+        QCOMPARE(rowsOf(out, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")),
+                 QStringList{QStringLiteral("Asset Items")});
+        QCOMPARE(rowsOf(out, QStringLiteral("SELECT name, type FROM pragma_table_info('Asset Items')")),
+                 (QStringList{"Asset No|TEXT", "Asset Category|TEXT", "Make|TEXT", "Model|TEXT", "Description|TEXT",
+                              "Owner|TEXT", "Serial No|TEXT", "Acquired|DATETIME", "Cost|CURRENCY", "Warranty|INTEGER",
+                              "Tax Scale|TEXT", "Supplier No|TEXT", "Comments|TEXT"}));
+        QCOMPARE(rowsOf(out, QStringLiteral("SELECT count(*), count(Comments), count(\"Asset No\") FROM \"Asset Items\"")),
+                 QStringList{QStringLiteral("65|0|65")});
+        QCOMPARE(rowsOf(out, QStringLiteral("SELECT * FROM \"Asset Items\" LIMIT 2")),
+                 (QStringList{"30050|Computer Hardware|GEO Rocket|220ZX|Computer|Sales|344-667|1997-09-02 00:00:00|"
+                              "1995.5|12|A|44577|<null>",
+                              "30051|Computer Hardware|GEO Blast|Surger 350|Computer|Sales|345-556|1997-09-02 00:00:00|"
+                              "2450|12|A|44577|<null>"}));
+        QCOMPARE(rowsOf(out, QStringLiteral("SELECT typeof(Cost), typeof(Warranty) FROM \"Asset Items\" LIMIT 1")),
+                 QStringList{QStringLiteral("real|integer")});
+    }
+
+    // Accented letters, in a short text and in a long one.
+    void keepsNonAsciiText()
+    {
+        NEED_FIXTURE(source, "DateTest.mdb");
+        QByteArray bytes = readAll(source);
+        // The file keeps "Hello" as compressed Unicode: one byte a letter.
+        const QByteArray hello("\xff\xfeHello", 7);
+        QCOMPARE(bytes.count(hello), 2);
+        bytes.replace(hello, QByteArray("\xff\xfeH\xe9llo", 7));
+        const QString path = m_dir.filePath(QStringLiteral("Accents.mdb"));
+        QVERIFY(writeAll(path, bytes));
+        const QString out = m_dir.filePath(QStringLiteral("Accents.sqlite"));
+        tarrow::convertAccessFile(path, out);
+        QCOMPARE(rowsOf(out, QStringLiteral("SELECT LongTextCol, ShortTextCol FROM DateTest WHERE IDCol = 1")),
+                 QStringList{QStringLiteral("Héllo|Héllo")});
+    }
+
+    // Opened by a game, the file is converted where it lies; its bytes stay
+    // beside it, and the next open converts nothing.
+    void dataControlConvertsOnceAndKeepsTheOriginal()
+    {
+        NEED_FIXTURE(source, "DateTest.mdb");
+        const QString dir = m_dir.filePath(QStringLiteral("sample"));
+        QVERIFY(QDir().mkpath(dir));
+        const QString path = copyTo(source, dir, QStringLiteral("French.mdb"));
+        QVERIFY(!path.isEmpty());
+
+        {
+            // The games also name it "french.mdb".
+            DataControl control(QStringLiteral("dbWords"), QDir(dir).filePath(QStringLiteral("french.mdb")),
+                                QStringLiteral("DateTest"), 2);
+            tarrow::BoundLabel *text = control.bindLabel(QStringLiteral("ShortTextCol"));
+            control.refresh();
+            QCOMPARE(control.recordCount(), 6);
+            QCOMPARE(text->text(), QStringLiteral("Hello"));
+            control.moveLast();
+            QCOMPARE(text->text(), QStringLiteral("No new line"));
+        }
+        QCOMPARE(listing(dir), (QStringList{"French.mdb", "French.mdb.access"}));
+        QCOMPARE(readAll(QDir(dir).filePath(QStringLiteral("French.mdb.access"))), readAll(source));
+        QCOMPARE(int(tarrow::databaseFormat(path)), int(DatabaseFormat::SQLite));
+        const QString converted = identity(path);
+
+        // A later start: the converted file is simply opened.
+        DataControl again(QStringLiteral("dbData"), path, QStringLiteral("SELECT IDCol FROM DateTest WHERE ShortTextCol = ?"), 1);
+        again.setRecordSource(again.recordSource(), {QStringLiteral("no new line")});
+        tarrow::BoundLabel *id = again.bindLabel(QStringLiteral("IDCol"));
+        again.refresh();
+        QCOMPARE(id->text(), QStringLiteral("6"));
+        QCOMPARE(identity(path), converted);
+        QCOMPARE(listing(dir), (QStringList{"French.mdb", "French.mdb.access"}));
+        QVERIFY(!QFileInfo::exists(tarrow::accessCacheFolder()));
+
+        // Rows added to the converted file are numbered and kept.
+        DataControl table(QStringLiteral("dbData"), path, QStringLiteral("DateTest"), 1);
+        table.refresh();
+        table.addNew();
+        table.setField(QStringLiteral("ShortTextCol"), QStringLiteral("added"));
+        table.update();
+        QCOMPARE(rowsOf(path, QStringLiteral("SELECT count(*) FROM DateTest WHERE ShortTextCol = 'added'")),
+                 QStringList{QStringLiteral("1")});
+    }
+
+    // A teacher copies another Access file over the converted one: both
+    // originals stay, under names of their own.
+    void anotherAccessFileOverTheConversion()
+    {
+        NEED_FIXTURE(first, "DateTest.mdb");
+        NEED_FIXTURE(second, "ASample.accdb");
+        const QString dir = m_dir.filePath(QStringLiteral("again"));
+        QVERIFY(QDir().mkpath(dir));
+        const QString path = copyTo(first, dir, QStringLiteral("French.mdb"));
+        QCOMPARE(tarrow::playableDictionaryFile(path), path);
+        QVERIFY(!copyTo(second, dir, QStringLiteral("French.mdb")).isEmpty());
+        QCOMPARE(tarrow::playableDictionaryFile(path), path);
+        QCOMPARE(listing(dir), (QStringList{"French.mdb", "French.mdb.2.access", "French.mdb.access"}));
+        QCOMPARE(readAll(QDir(dir).filePath(QStringLiteral("French.mdb.access"))), readAll(first));
+        QCOMPARE(readAll(QDir(dir).filePath(QStringLiteral("French.mdb.2.access"))), readAll(second));
+        QCOMPARE(rowsOf(path, QStringLiteral("SELECT count(*) FROM \"Asset Items\"")), QStringList{QStringLiteral("65")});
+    }
+
+    // A file on a CD: nothing is written beside it; the conversion goes to the
+    // cache, is found there again, and refuses changes with a clear message.
+    void readOnlyFolderPlaysFromTheCache()
+    {
+        NEED_FIXTURE(source, "DateTest.mdb");
+        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        const QString cd = m_dir.filePath(QStringLiteral("cd"));
+        const QString cache = m_dir.filePath(QStringLiteral("cache"));
+        QVERIFY(QDir().mkpath(cd));
+        QVERIFY(QDir().mkpath(cache));
+        QFile::setPermissions(cache, QFile::Permissions(0x7777));
+        const QString path = copyTo(source, cd, QStringLiteral("French.mdb"));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        QFile::setPermissions(cd, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                      | QFile::ReadOther | QFile::ExeOther);
+
+        QString copy, firstIdentity, secondCopy, secondIdentity, refusal;
+        int rows = 0;
+        {
+            AsOtherUser user;
+            copy = tarrow::playableDictionaryFile(path);
+            firstIdentity = identity(copy);
+            secondCopy = tarrow::playableDictionaryFile(path);
+            secondIdentity = identity(secondCopy);
+            DataControl control(QStringLiteral("dbData"), path, QStringLiteral("DateTest"), 1);
+            control.refresh();
+            rows = control.recordCount();
+            control.addNew();
+            control.setField(QStringLiteral("ShortTextCol"), QStringLiteral("lost"));
+            try {
+                control.update();
+            } catch (const DataError &error) {
+                refusal = error.message();
+            }
+        }
+        QFile::setPermissions(cd, QFile::Permissions(0x7755));
+        QCOMPARE(listing(cd), QStringList{QStringLiteral("French.mdb")});
+        QCOMPARE(readAll(path), readAll(source));
+        QVERIFY2(copy.startsWith(tarrow::accessCacheFolder() + QLatin1Char('/')), qPrintable(copy));
+        QVERIFY(copy.startsWith(cache));
+        QCOMPARE(secondCopy, copy);
+        QCOMPARE(secondIdentity, firstIdentity);
+        QCOMPARE(rows, 6);
+        QVERIFY2(refusal.contains(tarrow::cacheCopyChangeMessage()), qPrintable(refusal));
+        QVERIFY2(refusal.startsWith(path), qPrintable(refusal));
+        QCOMPARE(rowsOf(copy, QStringLiteral("SELECT count(*) FROM DateTest")), QStringList{QStringLiteral("6")});
+    }
+
+    // Bytes that are no database, and damaged Access files: a message naming
+    // the file and the problem; the file stays as it was and nothing is left
+    // beside it.
+    void refusesWhatCannotBeRead_data()
+    {
+        QTest::addColumn<QString>("fixtureName");
+        QTest::addColumn<int>("keep"); // bytes kept of the fixture; -1 for plain text
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("plain text") << "DateTest.mdb" << -1 << "the file is not a dictionary database";
+        QTest::newRow("cut mid-page") << "DateTest.mdb" << 100000 << "cut short or damaged";
+        QTest::newRow("header page only") << "DateTest.mdb" << 4096 << "damaged";
+        QTest::newRow("cut at a page") << "DateTest.mdb" << 65536 << "damaged";
+        QTest::newRow("accdb cut at a page") << "ASample.accdb" << 131072 << "damaged";
+    }
+    void refusesWhatCannotBeRead()
+    {
+        QFETCH(QString, fixtureName);
+        QFETCH(int, keep);
+        QFETCH(QString, problem);
+        const QString source = fixture(fixtureName);
+        if (source.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("the Access test files are not in %1").arg(fixturesDir())));
+        const QString dir = m_dir.filePath(QStringLiteral("broken ") + QString::fromUtf8(QTest::currentDataTag()));
+        QVERIFY(QDir().mkpath(dir));
+        const QString path = QDir(dir).filePath(QStringLiteral("French.mdb"));
+        const QByteArray bytes = keep < 0 ? QByteArray("HomeWord,TargetWord\nchat,cat\n") : readAll(source).left(keep);
+        QVERIFY(writeAll(path, bytes));
+
+        QString message;
+        try {
+            DataControl control(QStringLiteral("dbLetters"), path, QStringLiteral("HomeLetters"), 1);
+            control.refresh();
+        } catch (const DataError &error) {
+            message = error.message();
+        }
+        QVERIFY2(message.startsWith(path + QLatin1String(": ")), qPrintable(message));
+        QVERIFY2(message.contains(problem), qPrintable(message));
+        QCOMPARE(readAll(path), bytes);
+        QCOMPARE(listing(dir), QStringList{QStringLiteral("French.mdb")});
+        // The authoring window's check gives the same answer.
+        QCOMPARE(tarrow::dictionaryFileProblem(path), message);
+        QCOMPARE(listing(dir), QStringList{QStringLiteral("French.mdb")});
+    }
+
+    // The checks of the dictionary choice run on the converted file: an Access
+    // file without the games' tables gets the message an SQLite one gets.
+    void dictionaryChecksRunOnTheConversion()
+    {
+        NEED_FIXTURE(source, "DateTest.mdb");
+        const QString accessDir = m_dir.filePath(QStringLiteral("access"));
+        const QString sqliteDir = m_dir.filePath(QStringLiteral("sqlite"));
+        QVERIFY(QDir().mkpath(accessDir));
+        QVERIFY(QDir().mkpath(sqliteDir));
+        const QString accessPath = copyTo(source, accessDir, QStringLiteral("FrenchDict.mdb"));
+        const QString sqlitePath = QDir(sqliteDir).filePath(QStringLiteral("FrenchDict.mdb"));
+        tarrow::convertAccessFile(source, sqlitePath);
+
+        QString fromAccess = tarrow::dictionaryFileProblem(accessPath);
+        QString fromSqlite = tarrow::dictionaryFileProblem(sqlitePath);
+        QVERIFY(!fromSqlite.isEmpty());
+        QVERIFY2(fromSqlite.contains(QLatin1String("Words")), qPrintable(fromSqlite));
+        QCOMPARE(fromAccess.replace(accessDir, QStringLiteral("DIR")), fromSqlite.replace(sqliteDir, QStringLiteral("DIR")));
+        QCOMPARE(readAll(accessPath + QLatin1String(".access")), readAll(source));
+
+        // A real dictionary beside it still passes.
+        const QString good = QDir(sqliteDir).filePath(QStringLiteral("SpanishDict.mdb"));
+        tarrow::createDictionaryFile(good);
+        QCOMPARE(tarrow::dictionaryFileProblem(good), QString());
+    }
+
+    // mkdict converts ahead of time, and says when the result is no dictionary.
+    void mkdictConvertsAnAccessFile()
+    {
+        NEED_FIXTURE(source, "DateTest.mdb");
+        const QString tool = QDir(qEnvironmentVariable("TARROW_BIN_DIR")).filePath(QStringLiteral("mkdict"));
+        if (!QFileInfo(tool).isExecutable())
+            QSKIP("mkdict is not built");
+        const QString out = m_dir.filePath(QStringLiteral("Converted.mdb"));
+        QProcess run;
+        run.start(tool, {QStringLiteral("--from-access"), source, out});
+        QVERIFY(run.waitForFinished(60000));
+        const QString errors = QString::fromUtf8(run.readAllStandardError());
+        QCOMPARE(run.exitCode(), 0);
+        QVERIFY2(errors.contains(QLatin1String("Words")), qPrintable(errors));
+        QCOMPARE(rowsOf(out, QStringLiteral("SELECT count(*) FROM DateTest")), QStringList{QStringLiteral("6")});
+
+        // Not an Access file: refused, nothing written.
+        const QString text = m_dir.filePath(QStringLiteral("words.txt"));
+        QVERIFY(writeAll(text, "chat,cat\n"));
+        const QString none = m_dir.filePath(QStringLiteral("None.mdb"));
+        run.start(tool, {QStringLiteral("--from-access"), text, none});
+        QVERIFY(run.waitForFinished(60000));
+        QCOMPARE(run.exitCode(), 1);
+        QVERIFY(!QFileInfo::exists(none));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAccess)
+#include "tst_access.moc"
