@@ -166,22 +166,23 @@ private slots:
         if (!settings.isEmpty())
             writeFile(m_dir.filePath("Nothing.ini"), settings);
 
-        // Standard error goes to a file for the call.
-        const QString capture = m_dir.filePath("stderr.txt");
-        std::fflush(stderr);
-        const int saved = dup(STDERR_FILENO);
-        FILE *out = std::fopen(QFile::encodeName(capture).constData(), "w");
-        QVERIFY(out);
-        dup2(fileno(out), STDERR_FILENO);
+        // The warnings of the call, as Qt's own handler would write them to
+        // standard error: one line each.
+        static QStringList warnings;
+        warnings.clear();
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+                warnings << QString::fromLatin1(type == QtWarningMsg ? "warning " : "other ") +
+                                QString::fromUtf8(context.category) + QLatin1String(": ") + message;
+            });
         tarrow::ReadSettings(m_dir.filePath("Nothing.ini"), {{"Title", [](const QString &) {}}});
-        std::fflush(stderr);
-        dup2(saved, STDERR_FILENO);
-        close(saved);
-        std::fclose(out);
+        qInstallMessageHandler(previous);
 
-        QFile file(capture);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QStringList lines = QString::fromLocal8Bit(file.readAll()).split('\n', Qt::SkipEmptyParts);
+        const QStringList lines = warnings;
+        for (const QString &line : lines) {
+            QVERIFY2(line.startsWith(QLatin1String("warning tarrow.settings: Cannot read the ")), qPrintable(line));
+            QVERIFY2(!line.contains(u'\n'), qPrintable(line));
+        }
         QCOMPARE(lines.size(), named.size());
         for (int i = 0; i < named.size(); ++i)
             QVERIFY2(lines.at(i).contains(named.at(i)), qPrintable(lines.at(i)));

@@ -1,9 +1,9 @@
 #include "settings/settings.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QStringDecoder>
-#include <cstdio>
 
 namespace tarrow {
 
@@ -14,6 +14,8 @@ Globals &globals()
 }
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcSettings, "tarrow.settings")
 
 const QString kTargetLanguageKey = QStringLiteral("Target Language");
 
@@ -34,8 +36,7 @@ QString decodeText(const QByteArray &bytes)
 
 void reportUnreadable(const QString &what, const QString &path)
 {
-    std::fprintf(stderr, "Cannot read the %s \"%s\"; going on without it.\n", qPrintable(what),
-                 qPrintable(path));
+    qCWarning(lcSettings, "Cannot read the %s \"%s\"; going on without it.", qPrintable(what), qPrintable(path));
 }
 
 } // namespace

@@ -6,13 +6,17 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QScreen>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace tarrow {
+
+namespace {
+Q_LOGGING_CATEGORY(lcStartup, "tarrow.startup")
+} // namespace
 
 SplashWindow::SplashWindow(const QString &picture, int widthTwips, int heightTwips)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint)
@@ -78,7 +82,7 @@ void ExitGame() { endProgram(0); }
 
 void failStartup(const QString &title, const QString &message)
 {
-    std::fprintf(stderr, "%s\n", qPrintable(message));
+    qCWarning(lcStartup, "%s", qPrintable(message));
     dialogs().message(nullptr, message, title, QMessageBox::Ok, QMessageBox::Critical);
     endProgram(1);
 }
