@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QHash>
 #include <QJsonObject>
 #include <QLocale>
 #include <QMutex>
@@ -18,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include <fcntl.h>
@@ -47,18 +47,28 @@ struct Key {
 
     Value *find(const QByteArray &name)
     {
-        const auto it = index.constFind(fold(name));
-        return it == index.constEnd() ? nullptr : &values[size_t(*it)];
+        const auto it = index.find(fold(name));
+        return it == index.end() ? nullptr : &values[it->second];
     }
     // The caller has made sure no value of that name exists.
     void add(Value value)
     {
-        index.insert(fold(value.name), qsizetype(values.size()));
+        index.emplace(fold(value.name), values.size());
         values.push_back(std::move(value));
     }
 
 private:
-    QHash<QByteArray, qsizetype> index; // folded name to position in values
+    // FNV-1a: names are short, and a seeded hash costs more than the look-up.
+    struct Hash {
+        size_t operator()(const QByteArray &s) const noexcept
+        {
+            size_t h = 14695981039346656037ull;
+            for (const char c : s)
+                h = (h ^ uchar(c)) * 1099511628211ull;
+            return h;
+        }
+    };
+    std::unordered_map<QByteArray, size_t, Hash> index; // folded name to position in values
 };
 
 // Keys by folded path. The roots exist without an entry.
