@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <thread>
@@ -361,6 +362,10 @@ private slots:
         QTest::newRow("missing table") << "French.mdb" << "Verbs" << "" << "no table Verbs";
         QTest::newRow("missing field in query") << "French.mdb" << "select Colour from Words" << "" << "Colour";
         QTest::newRow("missing bound field") << "French.mdb" << "HomeLetters" << "Letter" << "no field Letter";
+        // Opening a pipe would wait for a writer for ever.
+        QTest::newRow("named pipe") << "Pipe.mdb" << "Words" << "" << "cannot be read";
+        QTest::newRow("device") << "Zero.mdb" << "Words" << "" << "cannot be read";
+        QTest::newRow("folder") << "Folder.mdb" << "Words" << "" << "cannot be read";
     }
 
     void failuresNameTheFileAndTheProblem()
@@ -375,6 +380,10 @@ private slots:
             text.write(QByteArray(4096, 'x'));
             QFile empty(m_dir.filePath(QStringLiteral("Empty.mdb")));
             QVERIFY(empty.open(QIODevice::WriteOnly));
+            const QByteArray pipe = QFile::encodeName(m_dir.filePath(QStringLiteral("Pipe.mdb")));
+            QVERIFY(QFile::exists(QString::fromLocal8Bit(pipe)) || mkfifo(pipe.constData(), 0644) == 0);
+            QFile::link(QStringLiteral("/dev/zero"), m_dir.filePath(QStringLiteral("Zero.mdb")));
+            QDir().mkpath(m_dir.filePath(QStringLiteral("Folder.mdb")));
         }
         DataControl control(QStringLiteral("dbWords"), m_dir.filePath(file), source, 1);
         BoundLabel *bound = label.isEmpty() ? nullptr : control.bindLabel(label);

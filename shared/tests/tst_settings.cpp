@@ -1,4 +1,5 @@
 #include "settings/settings.h"
+#include "namedpipe.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 using tarrow::globals;
@@ -21,6 +23,13 @@ void writeFile(const QString &path, const QByteArray &content)
 }
 
 using Applied = QMap<QString, QStringList>; // key -> values applied, in order
+
+// Text as a Windows editor saves it: UTF-16 with its byte-order mark, or UTF-8 with one.
+QByteArray withByteOrderMark(const QString &text, QStringConverter::Encoding encoding)
+{
+    QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+    return encoder(text);
+}
 
 } // namespace
 
@@ -110,6 +119,14 @@ private slots:
             << QByteArray("Target Language,IT\n") << Applied{{"Target Language", {"IT"}}} << "IT";
         QTest::newRow("latin-1 file") << QByteArray("Level slider caption,Fran\xe7" "ais\n")
                                       << Applied{{"Level slider caption", {"Français"}}} << "";
+        const QString windowsText = QStringLiteral("Level slider caption,Niveau été\r\nTarget Language,FR\r\n");
+        const Applied windowsApplied{{"Level slider caption", {QStringLiteral("Niveau été")}}};
+        QTest::newRow("UTF-16 with byte-order mark") << withByteOrderMark(windowsText, QStringConverter::Utf16LE)
+                                                     << windowsApplied << "FR";
+        QTest::newRow("UTF-16 big-endian with byte-order mark")
+            << withByteOrderMark(windowsText, QStringConverter::Utf16BE) << windowsApplied << "FR";
+        QTest::newRow("UTF-8 with byte-order mark") << withByteOrderMark(windowsText, QStringConverter::Utf8)
+                                                    << windowsApplied << "FR";
     }
 
     void readSettings()
@@ -202,6 +219,12 @@ private slots:
         QTest::newRow("no line at all") << "config" << QByteArray() << "";
         QTest::newRow("missing file") << "" << QByteArray() << "";
         QTest::newRow("found in the second config dir") << "etc2" << QByteArray("/srv/cd/\n") << "/srv/cd/";
+        QTest::newRow("UTF-16 with byte-order mark")
+            << "config" << withByteOrderMark(QStringLiteral("/média/cd/\r\n/other/\r\n"), QStringConverter::Utf16LE)
+            << QStringLiteral("/média/cd/");
+        QTest::newRow("UTF-8 with byte-order mark")
+            << "config" << withByteOrderMark(QStringLiteral("/média/cd/\n"), QStringConverter::Utf8)
+            << QStringLiteral("/média/cd/");
     }
 
     void cdDirectory()
@@ -219,6 +242,43 @@ private slots:
         tarrow::ReadSettings(ini, {{"Words found", [&](const QString &v) { found = v; }}});
         QCOMPARE(globals().cdDirectory, expected);
         QCOMPARE(found, QString("Found")); // the settings file is read all the same
+    }
+
+    // Only regular files are read: a named pipe (which would wait for a
+    // writer for ever), a folder or a device is "cannot read", as a missing file is.
+    void onlyRegularFilesAreRead_data()
+    {
+        QTest::addColumn<bool>("cddir"); // which file is not regular: the CD directory file or the settings file
+        QTest::addColumn<QString>("kind");
+        for (bool cddir : {false, true}) {
+            for (const char *kind : {"pipe", "folder", "device"})
+                QTest::addRow("%s %s", cddir ? "CD directory file" : "settings file", kind) << cddir << QString(kind);
+        }
+    }
+
+    void onlyRegularFilesAreRead()
+    {
+        QFETCH(bool, cddir);
+        QFETCH(QString, kind);
+        const QString cdPath = m_dir.filePath("config/tarrow/cddir");
+        const QString ini = m_dir.filePath("Hangman.ini");
+        const QString odd = cddir ? cdPath : ini;
+        QDir().mkpath(m_dir.filePath("config/tarrow"));
+        writeFile(cddir ? ini : cdPath, cddir ? QByteArray("Score frame,Score\n") : QByteArray("/media/cd/\n"));
+        std::unique_ptr<testbed::NamedPipe> pipe;
+        if (kind == "pipe") {
+            pipe = std::make_unique<testbed::NamedPipe>(odd, cddir ? QByteArray("/piped/\n") : QByteArray("Score frame,Piped\n"));
+            QVERIFY(pipe->made());
+        } else if (kind == "folder") {
+            QVERIFY(QDir().mkpath(odd));
+        } else {
+            QVERIFY(QFile::link("/dev/zero", odd));
+        }
+        globals().cdDirectory = "stale";
+        QString score;
+        tarrow::ReadSettings(ini, {{"Score frame", [&](const QString &v) { score = v; }}});
+        QCOMPARE(globals().cdDirectory, cddir ? QString() : QString("/media/cd/"));
+        QCOMPARE(score, cddir ? QString("Score") : QString());
     }
 
     void cdDirectoryFileLocation()

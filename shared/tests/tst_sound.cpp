@@ -2,6 +2,7 @@
 #include "settings/settings.h"
 #include "sound/sound.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMediaDevices>
@@ -11,8 +12,12 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include "sound/wavefile.h"
+#include "namedpipe.h"
 #include "wavefile.h"
 #include <cmath>
+#include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -126,6 +131,45 @@ private slots:
         clock.start();
         tarrow::playsound(base);
         QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // A recording must be a regular file: a named pipe with no writer would
+    // hold the game for ever, a device never ends. Both are skipped at once.
+    void onlyRegularFilesArePlayed_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pipe without a writer") << "pipe";
+        QTest::newRow("pipe with a wave in it") << "piped wave";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("endless device") << "device";
+        QTest::newRow("regular file") << "file";
+    }
+
+    void onlyRegularFilesArePlayed()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString base = dir.filePath("sound");
+        const QString file = base + ".wav";
+        std::unique_ptr<testbed::NamedPipe> pipe;
+        if (kind == "pipe")
+            QCOMPARE(mkfifo(QFile::encodeName(file).constData(), 0644), 0);
+        else if (kind == "piped wave")
+            pipe = std::make_unique<testbed::NamedPipe>(file, makeWave(0.2));
+        else if (kind == "folder")
+            QVERIFY(QDir().mkpath(file));
+        else if (kind == "device")
+            QVERIFY(QFile::link("/dev/zero", file));
+        else {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(makeWave(0.2));
+        }
+        tarrow::WaveData wave;
+        QCOMPARE(tarrow::readWaveFile(file, wave), kind == "file");
+        QCOMPARE(wave.samples.isEmpty(), kind != "file");
+        // The real player comes back too (after the sound, for the regular file).
+        tarrow::playsound(base);
     }
 
     // Through the real audio output when there is one (test.sh starts a

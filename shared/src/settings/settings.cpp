@@ -1,5 +1,7 @@
 #include "settings/settings.h"
 
+#include "io/regularfile.h"
+
 #include <QFile>
 #include <QLoggingCategory>
 #include <QStandardPaths>
@@ -21,10 +23,18 @@ const QString kTargetLanguageKey = QStringLiteral("Target Language");
 
 bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
-// Teachers may save the file from any editor: take UTF-8 when it is valid,
-// else the bytes as Latin-1, so no letter is lost.
+// Teachers may save the file from any editor: a byte-order mark names the
+// encoding (UTF-16 as Windows editors write it, or UTF-8); without one take
+// UTF-8 when it is valid, else the bytes as Latin-1, so no letter is lost.
 QString decodeText(const QByteArray &bytes)
 {
+    if (const auto marked = QStringConverter::encodingForData(bytes)) {
+        QStringDecoder decoder(*marked);
+        QString text = decoder(bytes);
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        return text;
+    }
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8(bytes);
     if (utf8.hasError())
@@ -116,17 +126,24 @@ constexpr qint64 kMaxSettingsBytes = 1024 * 1024;
 // False when the file cannot be read or holds no line at all.
 bool readFirstLine(const QString &path, QString &line)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!openRegularFile(file, path))
         return false;
-    // Only the first line is wanted: never read on into an endless file.
-    const QByteArray bytes = file.readLine(kMaxLineBytes);
+    // Only the first line is wanted: never read on into a huge file. The
+    // line end is looked for in the decoded text, so UTF-16 files work too.
+    const QByteArray bytes = file.read(kMaxLineBytes);
     if (file.error() != QFileDevice::NoError || bytes.isEmpty())
         return false;
-    QByteArray first = bytes.left(bytes.indexOf('\n') < 0 ? bytes.size() : bytes.indexOf('\n'));
-    if (first.endsWith('\r'))
-        first.chop(1);
-    line = decodeText(first);
+    // In an 8-bit file the line ends first, so that a character cut at the
+    // end of the bytes read cannot spoil the line's decoding.
+    const auto marked = QStringConverter::encodingForData(bytes);
+    const bool wide = marked && *marked != QStringConverter::Utf8;
+    const qsizetype byteEnd = wide ? -1 : bytes.indexOf('\n');
+    const QString text = decodeText(byteEnd < 0 ? bytes : bytes.left(byteEnd));
+    const qsizetype end = text.indexOf(u'\n');
+    line = end < 0 ? text : text.left(end);
+    if (line.endsWith(u'\r'))
+        line.chop(1);
     return true;
 }
 
@@ -143,8 +160,8 @@ void ReadSettings(const QString &settingsFileName, const SettingsKeys &keys)
         reportUnreadable(QStringLiteral("CD directory file"), cddir);
     }
 
-    QFile file(settingsFileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!openRegularFile(file, settingsFileName)) {
         reportUnreadable(QStringLiteral("settings file"), settingsFileName);
         return;
     }

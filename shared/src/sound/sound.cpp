@@ -1,7 +1,9 @@
 #include "sound/sound.h"
 
 #include "frame.h"
+#include "io/regularfile.h"
 #include "settings/settings.h"
+#include "sound/wavefile.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -21,23 +23,28 @@ namespace tarrow {
 
 namespace {
 
-struct Wave {
-    QAudioFormat format;
-    QByteArray samples;
-};
-
 quint16 le16(const char *p) { return qFromLittleEndian<quint16>(p); }
 quint32 le32(const char *p) { return qFromLittleEndian<quint32>(p); }
 
-// A RIFF/WAVE file with integer PCM samples the sink can take (8, 16 or 32
-// bits). Anything else, or a file shorter than its own header says, is refused.
-bool readWave(const QString &path, Wave &wave)
+// Far longer than any recording of a letter or a word.
+constexpr qint64 kMaxWaveBytes = 64 * 1024 * 1024;
+
+} // namespace
+
+bool readWaveFile(const QString &path, WaveData &wave)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!openRegularFile(file, path))
         return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError || bytes.size() < 12)
+    const QByteArray bytes = file.read(kMaxWaveBytes + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > kMaxWaveBytes)
+        return false;
+    return parseWave(bytes, wave);
+}
+
+bool parseWave(const QByteArray &bytes, WaveData &wave)
+{
+    if (bytes.size() < 12)
         return false;
     const char *d = bytes.constData();
     if (std::memcmp(d, "RIFF", 4) != 0 || std::memcmp(d + 8, "WAVE", 4) != 0)
@@ -89,6 +96,8 @@ bool readWave(const QString &path, Wave &wave)
     return false;
 }
 
+namespace {
+
 // Plays on the default output through QAudioSink, one sound at a time.
 class SinkPlayer : public WavePlayer {
 public:
@@ -98,8 +107,8 @@ public:
         if (m_playing)
             return;
         close();
-        Wave wave;
-        if (!readWave(file, wave))
+        WaveData wave;
+        if (!readWaveFile(file, wave))
             return;
         const QAudioDevice device = QMediaDevices::defaultAudioOutput();
         if (device.isNull() || !device.isFormatSupported(wave.format))
