@@ -6,11 +6,11 @@
 //
 // MANIFEST has one line per recording: path TAB voice TAB text. Each becomes
 // OUTDIR/path.wav, a RIFF PCM file (mono, 16-bit, at the synthesizer's rate)
-// as `espeak-ng -v voice -w file` writes it: same header, same settings. (The
-// library keeps a little state from one text to the next, such as the phase
-// of the voice's pitch wobble, so the samples are not always bit for bit the
-// same as a lone espeak-ng's.) A file appears under its name only once it is
-// complete.
+// as `espeak-ng -v voice -w file` writes it: same header, same settings. The
+// library keeps a little state from one text to the next (the phase of the
+// voice's pitch, where the closing pause ends), so a recording may differ from
+// a lone espeak-ng's by a few milliseconds of speech or pause. A file appears
+// under its name only once it is complete.
 //
 // With --done, LIST holds the lines spoken before: a line is spoken again only
 // when it is not in LIST or its file is gone, and LIST is rewritten afterwards.
