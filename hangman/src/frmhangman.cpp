@@ -287,10 +287,11 @@ void frmHangman::buildCandidateList()
     m_wordCount = dbLetters->recordCount();
     m_drawableRows.clear();
     // Only rows that can be played are drawn, so the draw always ends.
+    const QStringList letters = boardLetters(m_alphabet, m_letterCount);
     if (m_wordCount > 0)
         dbLetters->moveFirst();
     for (int row = 0; !dbLetters->eof(); dbLetters->moveNext(), ++row) {
-        if (isDrawable(playedWord(lblHome->text())))
+        if (isDrawable(playedWord(lblHome->text()), letters))
             m_drawableRows.push_back(row);
     }
     m_listBuilt = true;
@@ -328,7 +329,9 @@ void frmHangman::NewWord()
     const QString word = playedWord(lblHome->text());
     lblHome->setText(word);
     wordListLevel = level;
-    lblword->setText(QString(word.size(), QLatin1Char('?')));
+    m_wordLetters = wordLetters(word, boardLetters(m_alphabet, m_letterCount));
+    m_row = QStringList(m_wordLetters.size(), QStringLiteral("?"));
+    lblword->setText(m_row.join(QString()));
     m_wordInPlay = true;
     m_hasWord = true;
 }
@@ -369,11 +372,10 @@ void frmHangman::LetterChosen()
 
 void frmHangman::GuessLetter(const QString &letter)
 {
-    const QString word = lblHome->text();
-    QString row = lblword->text();
     WordState state = WordState::Going;
     const int before = m_wrongGuesses;
-    applyGuess(word, row, letter, m_wrongGuesses, state);
+    applyGuess(m_wordLetters, m_row, letter, m_wrongGuesses, state);
+    const QString row = m_row.join(QString());
     if (row != lblword->text()) {
         lblword->setText(row);
         lblword->repaint();

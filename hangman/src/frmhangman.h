@@ -121,8 +121,13 @@ private:
     Alphabet m_alphabet = emptyAlphabet();
     int m_letterCount = 0;
     int m_wordCount = 0;
-    // Rows of the candidate list that can be drawn (no "-", no blank, not empty).
+    // Rows of the candidate list that can be drawn: not empty, no "-", no
+    // blank, and spelt by the letters of the board.
     std::vector<int> m_drawableRows;
+    // The word in play cut into the board's letters, and the word row: "?"
+    // or the letter, one entry a letter.
+    QStringList m_wordLetters;
+    QStringList m_row;
     // The list on dbLetters is the candidate list of wordListLevel.
     bool m_listBuilt = false;
     // A word has been drawn (it stays shown after it ends).

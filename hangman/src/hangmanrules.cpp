@@ -1,6 +1,7 @@
 #include "hangmanrules.h"
 
 #include "data/dictionary.h"
+#include "game/letters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,11 +49,42 @@ QString wordIdQuery(const QString &side)
     return QStringLiteral("select WordID as ID from Words where %1 = ?;").arg(tarrow::sideWordField(side));
 }
 
-QString playedWord(const QString &candidate) { return candidate.trimmed().toLower(); }
+QString playedWord(const QString &candidate)
+{
+    return candidate.trimmed().toLower().normalized(QString::NormalizationForm_C);
+}
 
 bool isDrawable(const QString &played)
 {
     return !played.isEmpty() && !played.contains(QLatin1Char('-')) && !played.contains(QLatin1Char(' '));
+}
+
+QStringList boardLetters(const Alphabet &alphabet, int letterCount)
+{
+    const BoardLayout layout = boardLayout(letterCount);
+    QStringList letters;
+    for (int row = 0; row < layout.rows; ++row) {
+        for (int column = 0; column < layout.columns; ++column) {
+            const QString text = boardCellText(alphabet, row, column, layout.columns);
+            // A cell that is empty or a lone blank takes no pick.
+            if (!text.isEmpty() && text != QLatin1String(" ") && !letters.contains(text))
+                letters << text;
+        }
+    }
+    return letters;
+}
+
+QStringList wordLetters(const QString &played, const QStringList &letters)
+{
+    return tarrow::splitIntoLetters(played, letters);
+}
+
+bool isDrawable(const QString &played, const QStringList &letters)
+{
+    if (!isDrawable(played))
+        return false;
+    const QStringList parts = wordLetters(played, letters);
+    return std::all_of(parts.begin(), parts.end(), [&](const QString &part) { return letters.contains(part); });
 }
 
 int drawIndex(int count, double r)
@@ -78,6 +110,31 @@ bool applyGuess(const QString &word, QString &row, const QString &letter, int &w
     if (wrongGuesses >= kMissesToHang)
         state = WordState::Lost;
     else if (!row.contains(QLatin1Char('?')))
+        state = WordState::Solved;
+    else
+        state = WordState::Going;
+    return found;
+}
+
+} // namespace hangman
+
+namespace hangman {
+
+bool applyGuess(const QStringList &wordLetters, QStringList &row, const QString &letter, int &wrongGuesses,
+                WordState &state)
+{
+    bool found = false;
+    for (qsizetype i = 0; i < wordLetters.size() && i < row.size(); ++i) {
+        if (wordLetters[i] == letter) {
+            found = true;
+            row[i] = letter;
+        }
+    }
+    if (!found)
+        ++wrongGuesses;
+    if (wrongGuesses >= kMissesToHang)
+        state = WordState::Lost;
+    else if (row == wordLetters)
         state = WordState::Solved;
     else
         state = WordState::Going;

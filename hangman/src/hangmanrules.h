@@ -2,6 +2,7 @@
 // Hangman's rules that need no window: the board layout, the word queries,
 // the draw and the judging of one letter.
 #include <QString>
+#include <QStringList>
 #include <array>
 
 namespace hangman {
@@ -39,10 +40,20 @@ QString levelWordQuery(const QString &side, int level);
 // WordID (as ID) of the rows whose side word equals the one bound parameter.
 QString wordIdQuery(const QString &side);
 
-// A candidate as it is played: trimmed and lower-cased.
+// A candidate as it is played: trimmed, lower-cased, accents composed
+// (Unicode normal form C), as the letters of the board are.
 QString playedWord(const QString &candidate);
 // Whether a played word can be drawn: not empty, no "-", no blank.
 bool isDrawable(const QString &played);
+// The letters the player can pick: the board's cells that hold a letter.
+QStringList boardLetters(const Alphabet &alphabet, int letterCount);
+// Whether a played word can be drawn on this board: drawable as above, and
+// spelt whole by the board's letters (an apostrophe, a tab or a letter the
+// board lacks could never be found).
+bool isDrawable(const QString &played, const QStringList &letters);
+// The played word cut into the board's letters (a letter may be written
+// with two characters, "ch"): the word row shows one "?" for each.
+QStringList wordLetters(const QString &played, const QStringList &letters);
 // The row drawn for a uniform r in [0, 1) out of count rows (0 .. count - 1).
 int drawIndex(int count, double r);
 
@@ -53,5 +64,9 @@ constexpr int kMissesToHang = 6;
 // Every place of the letter is revealed; a miss adds one to wrongGuesses.
 // Returns whether the letter was found; state says how the word stands.
 bool applyGuess(const QString &word, QString &row, const QString &letter, int &wrongGuesses, WordState &state);
+// The same by letters: row holds "?" or the letter for each of wordLetters;
+// the word is solved when every letter is shown.
+bool applyGuess(const QStringList &wordLetters, QStringList &row, const QString &letter, int &wrongGuesses,
+                WordState &state);
 
 } // namespace hangman

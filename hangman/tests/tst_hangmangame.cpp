@@ -16,6 +16,8 @@ private slots:
     void noPlayableWord_data();
     void noPlayableWord();
     void storedWordIsTrimmedAndLowered();
+    void everyDrawnWordCanBeSolved_data();
+    void everyDrawnWordCanBeSolved();
     void letterTwiceSolves();
     void sixthMissLoses();
     void winAfterThreeMisses();
@@ -148,6 +150,12 @@ void TestHangmanGame::noPlayableWord_data()
     QTest::addColumn<QStringList>("words");
     QTest::addRow("empty list") << QStringList{QStringLiteral("elephant")};
     QTest::addRow("hyphens and blanks only") << QStringList{QStringLiteral("a-b"), QStringLiteral("o x"), QStringLiteral("   ")};
+    // No letter of the board is an apostrophe, a tab or a no-break space:
+    // such words could never be solved.
+    QTest::addRow("apostrophe") << QStringList{QStringLiteral("l'an")};
+    QTest::addRow("tab") << QStringList{QStringLiteral("ab\tc")};
+    QTest::addRow("no-break space") << QStringList{QStringLiteral("a\u00a0bc")};
+    QTest::addRow("letter the board lacks") << QStringList{QStringLiteral("İlk"), QStringLiteral("çay")};
 }
 
 void TestHangmanGame::noPlayableWord()
@@ -181,6 +189,48 @@ void TestHangmanGame::storedWordIsTrimmedAndLowered()
     bed.pick(QStringLiteral("k"));
     QCOMPARE(bed.label(QStringLiteral("lblword"))->text(), QStringLiteral("k???"));
     QCOMPARE(w.wrongGuesses(), 0);
+}
+
+void TestHangmanGame::everyDrawnWordCanBeSolved_data()
+{
+    QTest::addColumn<QStringList>("extraLetters"); // after a to z
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("letters"); // how many the word row shows
+    QTest::addColumn<QStringList>("picks");
+    const QString e = QStringLiteral("é");
+    QTest::addRow("word with decomposed accents") << QStringList{e} << QStringLiteral("e\u0301te\u0301") << 3 << 3
+                                                  << QStringList{e, QStringLiteral("t")};
+    QTest::addRow("letter table with a decomposed accent")
+        << QStringList{QStringLiteral("E\u0301")} << QStringLiteral("Été") << 3 << 3 << QStringList{e, QStringLiteral("t")};
+    // "İ" lower-cased is "i" + a combining dot: one letter of a Turkish board.
+    QTest::addRow("dotted capital I") << QStringList{QStringLiteral("İ")} << QStringLiteral("İlk") << 3 << 3
+                                      << QStringList{QStringLiteral("i\u0307"), QStringLiteral("l"), QStringLiteral("k")};
+    QTest::addRow("letter of two characters") << QStringList{QStringLiteral("ch")} << QStringLiteral("chat") << 4 << 3
+                                              << QStringList{QStringLiteral("ch"), QStringLiteral("a"), QStringLiteral("t")};
+}
+
+// The word row shows one "?" for each letter of the board the word is made
+// of, and picking those letters solves it.
+void TestHangmanGame::everyDrawnWordCanBeSolved()
+{
+    QFETCH(QStringList, extraLetters);
+    QFETCH(QString, stored);
+    QFETCH(int, size);
+    QFETCH(int, letters);
+    QFETCH(QStringList, picks);
+    Bed bed;
+    bed.makeDictionary(Bed::latinLetters() + extraLetters, {});
+    bed.sql(QStringLiteral("insert into Words (HomeWord, HomeSize) values (?, %1)").arg(size), {stored});
+    auto &w = bed.start();
+    bed.click(QStringLiteral("Image1"));
+    QVERIFY(bed.dialogs.messages.isEmpty());
+    QCOMPARE(bed.label(QStringLiteral("lblword"))->text(), QString(letters, QLatin1Char('?')));
+    for (const QString &letter : picks)
+        bed.pick(letter);
+    QCOMPARE(w.reprievedCount(), 1);
+    QCOMPARE(w.wrongGuesses(), 0);
+    QCOMPARE(bed.label(QStringLiteral("lblword"))->text(), w.wordInPlay());
 }
 
 void TestHangmanGame::letterTwiceSolves()

@@ -12,7 +12,8 @@ QStringList loadLetterTable(DataControl &control, const BoundLabel &letter)
     if (control.recordCount() > 0)
         control.moveFirst();
     for (; !control.eof(); control.moveNext())
-        letters << letter.text().toLower();
+        // Composed accents, as the words are read: "e" + U+0301 is "é".
+        letters << letter.text().toLower().normalized(QString::NormalizationForm_C);
     return letters;
 }
 

@@ -8,7 +8,8 @@ class BoundLabel;
 class DataControl;
 
 // Refreshes control (its record source a letter table) and reads every row's
-// letter through the bound label, in order, lower-cased. Throws DataError.
+// letter through the bound label, in order, lower-cased and in Unicode
+// normal form C. Throws DataError.
 QStringList loadLetterTable(DataControl &control, const BoundLabel &letter);
 
 // The same letters as a game keeps them in a fixed array: entries past the
