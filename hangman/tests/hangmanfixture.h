@@ -1,157 +1,40 @@
 #pragma once
-// A hangman test bed: a temp folder as the current folder with a small
-// dictionary, a CD directory file under a temp configuration folder, a
-// recording wave player, scripted answers to message boxes and a scripted
-// random source.
-#include "data/datacontrol.h"
-#include "data/dictionary.h"
-#include "frame.h"
-#include "widgets/twips.h"
+// Hangman's test bed: the frame's bed (temporary current folder, CD
+// directory file, recording wave player, scripted boxes and draws) with
+// hangman's window and the ways a test reaches its controls.
 #include "frmhangman.h"
+#include "data/datacontrol.h"
+#include "testbed.h"
+#include "widgets/twips.h"
 #include "widgets/lettergrid.h"
-#include "settings/settings.h"
 
-#include <QDir>
-#include <QFile>
 #include <QLabel>
-#include <QTemporaryDir>
 #include <QTest>
-#include <sqlite3.h>
 
-#include <deque>
 #include <memory>
 
 namespace hangmantest {
 
-class RecordingPlayer : public tarrow::WavePlayer {
+using testbed::Word;
+
+class Bed : public testbed::Bed {
 public:
-    void play(const QString &file) override { played << file; }
-    QStringList played;
-};
+    ~Bed() { window.reset(); }
 
-class ScriptedDialogs : public tarrow::Dialogs {
-public:
-    QMessageBox::StandardButton message(QWidget *, const QString &text, const QString &title,
-                                        QMessageBox::StandardButtons, QMessageBox::Icon) override
-    {
-        messages << title + QLatin1String(": ") + text;
-        return QMessageBox::Ok;
-    }
-    // Input boxes take the replies in order, then "" (Cancel).
-    QString input(QWidget *, const QString &prompt, const QString &title, bool) override
-    {
-        inputs << prompt + QLatin1String(" | ") + title;
-        return replies.isEmpty() ? QString() : replies.takeFirst();
-    }
-    QStringList messages;
-    QStringList replies;
-    QStringList inputs;
-};
-
-struct Word {
-    Word(const QString &home, const QString &target = QString()) : home(home), target(target) {}
-    QString home;
-    QString target; // the home word when empty
-};
-
-class Bed {
-public:
-    Bed()
-    {
-        m_previousFolder = QDir::currentPath();
-        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
-        QDir(m_config.path()).mkpath(QStringLiteral("tarrow"));
-        writeFile(m_config.path() + QLatin1String("/tarrow/cddir"), cdDirectory() + QLatin1Char('\n'));
-        QDir::setCurrent(m_folder.path());
-        tarrow::setWavePlayer(&player);
-        tarrow::setDialogs(&dialogs);
-        tarrow::setRandomSource([this] {
-            if (m_draws.empty())
-                return 0.0;
-            const double r = m_draws.front();
-            m_draws.pop_front();
-            return r;
-        });
-        tarrow::globals() = tarrow::Globals();
-    }
-    ~Bed()
-    {
-        window.reset();
-        tarrow::setWavePlayer(nullptr);
-        tarrow::setDialogs(nullptr);
-        tarrow::setRandomSource({});
-        QDir::setCurrent(m_previousFolder);
-    }
-
-    QString folder() const { return m_folder.path(); }
-    QString cdDirectory() const { return m_folder.path() + QLatin1String("/cd/"); }
-
-    static void writeFile(const QString &path, const QString &text)
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text.toUtf8());
-    }
-
-    // The next values of the random source (0 once used up).
-    void draws(std::initializer_list<double> values) { m_draws.insert(m_draws.end(), values); }
-
-    void sql(const QString &statement, const QStringList &values = {}) { sqlAt(dictionaryPath(), statement, values); }
+    static void writeFile(const QString &path, const QString &text) { testbed::writeFile(path, text.toUtf8()); }
+    static QStringList latinLetters() { return testbed::latinLetters(); }
     static void sqlAt(const QString &path, const QString &statement, const QStringList &values = {})
     {
-        sqlite3 *db = nullptr;
-        QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-        tarrow::installUnicodeNocase(db);
-        sqlite3_stmt *st = nullptr;
-        QCOMPARE(sqlite3_prepare_v2(db, statement.toUtf8().constData(), -1, &st, nullptr), SQLITE_OK);
-        for (int i = 0; i < values.size(); ++i) {
-            const QByteArray v = values[i].toUtf8();
-            sqlite3_bind_text(st, i + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
-        }
-        QCOMPARE(sqlite3_step(st), SQLITE_DONE);
-        sqlite3_finalize(st);
-        sqlite3_close(db);
-    }
-
-    QString dictionaryPath() const { return m_folder.path() + QLatin1String("/French.mdb"); }
-
-    // A dictionary with these home letters (the target side gets the same)
-    // and words; sizes are the stored lengths of each side's word.
-    void makeDictionary(const QStringList &letters, const QList<Word> &words)
-    {
-        makeDictionaryAt(dictionaryPath(), letters, letters, words);
+        testbed::sqlAt(path, statement, values);
     }
     // A dictionary file of its own (in the current folder when path is a bare name).
     static void makeDictionaryAt(const QString &path, const QStringList &homeLetters, const QStringList &targetLetters,
                                  const QList<Word> &words)
     {
-        tarrow::createDictionaryFile(path);
-        for (int i = 0; i < homeLetters.size(); ++i)
-            sqlAt(path, QStringLiteral("insert into HomeLetters (ID, Word) values (%1, ?)").arg(i + 1), {homeLetters[i]});
-        for (int i = 0; i < targetLetters.size(); ++i)
-            sqlAt(path, QStringLiteral("insert into TargetLetters (ID, Word) values (%1, ?)").arg(i + 1),
-                  {targetLetters[i]});
-        for (const Word &w : words)
-            addWordAt(path, w);
+        testbed::makeDictionaryAt(path, homeLetters, targetLetters, words);
     }
+    static void addWordAt(const QString &path, const Word &w) { testbed::addWordAt(path, w); }
     void addWord(const Word &w) { addWordAt(dictionaryPath(), w); }
-    static void addWordAt(const QString &path, const Word &w)
-    {
-        const QString target = w.target.isEmpty() ? w.home : w.target;
-        sqlAt(path,
-              QStringLiteral("insert into Words (HomeWord, HomeSize, TargetWord, TargetSize, Category) "
-                             "values (?, %1, ?, %2, 'Noun')")
-                  .arg(w.home.size())
-                  .arg(target.size()),
-              {w.home, target});
-    }
-    static QStringList latinLetters()
-    {
-        QStringList letters;
-        for (char c = 'a'; c <= 'z'; ++c)
-            letters << QString(QLatin1Char(c));
-        return letters;
-    }
 
     hangman::frmHangman &start()
     {
@@ -199,15 +82,7 @@ public:
         return shown;
     }
 
-    RecordingPlayer player;
-    ScriptedDialogs dialogs;
     std::unique_ptr<hangman::frmHangman> window;
-
-private:
-    QTemporaryDir m_folder;
-    QTemporaryDir m_config;
-    QString m_previousFolder;
-    std::deque<double> m_draws;
 };
 
 } // namespace hangmantest

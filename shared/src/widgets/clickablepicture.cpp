@@ -1,5 +1,7 @@
 #include "widgets/clickablepicture.h"
 
+#include "widgets/accessible.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,6 +12,7 @@ ClickablePicture::ClickablePicture(QWidget *parent) : QLabel(parent)
 {
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
+    installFrameAccessibility();
 }
 
 void ClickablePicture::mousePressEvent(QMouseEvent *event)

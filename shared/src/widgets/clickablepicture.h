@@ -1,8 +1,8 @@
 #pragma once
 // A picture that acts on a click, as the games' image controls do: pressed
 // and released over it with the left button. It carries an accessible name
-// saying what it does, takes keyboard focus in the window's tab order, and
-// Space or Enter acts as a click.
+// saying what it does (a screen reader sees a button of that name), takes
+// keyboard focus in the window's tab order, and Space or Enter acts as a click.
 #include <QLabel>
 
 namespace tarrow {

@@ -1,5 +1,8 @@
 #include "widgets/lettergrid.h"
 
+#include "widgets/accessible.h"
+
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,12 +14,23 @@ namespace tarrow {
 namespace {
 constexpr int kDefaultWidth = 32;
 constexpr int kDefaultHeight = 24;
+
+// Tells a screen reader that cell index of grid changed (its letter, or the focus).
+void tellReader(LetterGrid *grid, QAccessible::Event what, int index)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent event(grid, what);
+    event.setChild(index);
+    QAccessible::updateAccessibility(&event);
+}
 } // namespace
 
 LetterGrid::LetterGrid(QWidget *parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    installFrameAccessibility();
 }
 
 void LetterGrid::reshape(int rows, int columns)
@@ -36,6 +50,10 @@ void LetterGrid::reshape(int rows, int columns)
     m_row = std::clamp(m_row, 0, std::max(rows - 1, 0));
     m_column = std::clamp(m_column, 0, std::max(columns - 1, 0));
     update();
+    if (QAccessible::isActive()) {
+        QAccessibleTableModelChangeEvent event(this, QAccessibleTableModelChangeEvent::ModelReset);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void LetterGrid::setRows(int rows) { reshape(rows, m_columns); }
@@ -48,6 +66,8 @@ void LetterGrid::setCurrentCell(int row, int column)
     m_row = row;
     m_column = column;
     update();
+    if (hasFocus())
+        tellReader(this, QAccessible::Focus, index(row, column));
 }
 
 QString LetterGrid::cellText(int row, int column) const
@@ -61,6 +81,7 @@ void LetterGrid::setCellText(int row, int column, const QString &text)
         return;
     m_text[index(row, column)] = text;
     update(cellRect(row, column));
+    tellReader(this, QAccessible::NameChanged, index(row, column));
 }
 
 int LetterGrid::columnWidth(int column) const

@@ -2,7 +2,8 @@
 // A small grid of text cells for the letter boards. It has a current cell
 // that the program moves freely while it fills or reads the board; only the
 // player's choice of a cell (a mouse click, or Enter/Space on the current
-// cell) raises cellChosen.
+// cell) raises cellChosen. Screen readers see it as a table of its cells,
+// each named by its letter (widgets/accessible.h).
 #include <QString>
 #include <QVector>
 #include <QWidget>
