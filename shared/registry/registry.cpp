@@ -528,7 +528,15 @@ void appendString(QByteArray &out, const QByteArray &bytes)
 // building one: members in their sorted order, four spaces a level.
 QByteArray render(const Store &store)
 {
-    QByteArray out = "{\n    \"format\": \"" + QByteArray(formatTag) + "\",\n    \"keys\": [\n";
+    qsizetype size = 64;
+    for (const auto &[folded, key] : store) {
+        size += 64 + 2 * key.path.size();
+        for (const Value &v : key.values)
+            size += 120 + 2 * v.name.size() + 4 * (v.data.size() + 2) / 3;
+    }
+    QByteArray out;
+    out.reserve(size);
+    out += "{\n    \"format\": \"" + QByteArray(formatTag) + "\",\n    \"keys\": [\n";
     for (auto k = store.begin(); k != store.end(); ++k) {
         out += "        {\n            \"path\": ";
         appendString(out, k->second.path);
@@ -540,7 +548,11 @@ QByteArray render(const Store &store)
             out += "\",\n                    \"name\": ";
             appendString(out, values[i].name);
             out += ",\n                    \"type\": ";
-            out += QByteArray::number(double(values[i].type), 'g', QLocale::FloatingPointShortest);
+            // One digit reads the same in every form; other types as a JSON document writes them.
+            if (values[i].type <= 9)
+                out += char('0' + values[i].type);
+            else
+                out += QByteArray::number(double(values[i].type), 'g', QLocale::FloatingPointShortest);
             out += i + 1 < values.size() ? "\n                },\n" : "\n                }\n";
         }
         out += "            ]\n        }";
