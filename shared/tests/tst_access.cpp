@@ -100,6 +100,9 @@ public:
             qFatal("cannot become root again");
     }
 
+    // False when root cannot act as another user here.
+    bool works() const { return ::geteuid() != 0; }
+
 private:
     bool m_active = false;
 };
@@ -330,6 +333,8 @@ private slots:
         int rows = 0;
         {
             AsOtherUser user;
+            if (!user.works())
+                QSKIP("root writes in any folder, and cannot act as another user here");
             copy = tarrow::playableDictionaryFile(path);
             firstIdentity = identity(copy);
             secondCopy = tarrow::playableDictionaryFile(path);
