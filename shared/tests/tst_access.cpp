@@ -15,6 +15,8 @@
 #include <QtTest>
 #include <sqlite3.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -310,6 +312,57 @@ private slots:
         QCOMPARE(readAll(QDir(dir).filePath(QStringLiteral("French.mdb.access"))), readAll(first));
         QCOMPARE(readAll(QDir(dir).filePath(QStringLiteral("French.mdb.2.access"))), readAll(second));
         QCOMPARE(rowsOf(path, QStringLiteral("SELECT count(*) FROM \"Asset Items\"")), QStringList{QStringLiteral("65")});
+    }
+
+    // A game that died mid-conversion, after keeping the original: the next
+    // start converts again, keeps no second copy and leaves no remains.
+    void conversionCutShortByACrash()
+    {
+        NEED_FIXTURE(source, "DateTest.mdb");
+        const QString dir = m_dir.filePath(QStringLiteral("crash"));
+        QVERIFY(QDir().mkpath(dir));
+        const QString path = copyTo(source, dir, QStringLiteral("French.mdb"));
+        QVERIFY(QFile::copy(source, path + QLatin1String(".access")));
+        QVERIFY(writeAll(QDir(dir).filePath(QStringLiteral(".French.mdb.Ab12Cd.converting")), "SQLite format 3"));
+        QVERIFY(writeAll(QDir(dir).filePath(QStringLiteral(".French.mdb.Ab12Cd.converting-journal")), "x"));
+        QCOMPARE(tarrow::playableDictionaryFile(path), path);
+        QCOMPARE(listing(dir), (QStringList{"French.mdb", "French.mdb.access"}));
+        QCOMPARE(readAll(path + QLatin1String(".access")), readAll(source));
+        QCOMPARE(rowsOf(path, QStringLiteral("SELECT count(*) FROM DateTest")), QStringList{QStringLiteral("6")});
+    }
+
+    // The disk fills while the conversion is written: the file stays the
+    // Access file it was, and nothing is left beside it.
+    void fullDiskLeavesTheOriginal()
+    {
+        NEED_FIXTURE(source, "DateTest.mdb");
+        const QString dir = m_dir.filePath(QStringLiteral("full"));
+        QVERIFY(QDir().mkpath(dir));
+        const QString path = copyTo(source, dir, QStringLiteral("French.mdb"));
+        QString message;
+        {
+            // Files may grow to one page only, as on a full disk.
+            struct rlimit old{};
+            QVERIFY(::getrlimit(RLIMIT_FSIZE, &old) == 0);
+            const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit small = old;
+            small.rlim_cur = 4096;
+            QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+            try {
+                DataControl control(QStringLiteral("dbLetters"), path, QStringLiteral("DateTest"), 2);
+                control.refresh();
+            } catch (const DataError &error) {
+                message = error.message();
+            }
+            ::setrlimit(RLIMIT_FSIZE, &old);
+            std::signal(SIGXFSZ, oldSignal);
+        }
+        QVERIFY2(message.startsWith(path + QLatin1String(": the converted copy cannot be written")), qPrintable(message));
+        QCOMPARE(readAll(path), readAll(source));
+        QCOMPARE(listing(dir), QStringList{QStringLiteral("French.mdb")});
+        // With room again, it converts.
+        QCOMPARE(tarrow::playableDictionaryFile(path), path);
+        QCOMPARE(listing(dir), (QStringList{"French.mdb", "French.mdb.access"}));
     }
 
     // A file on a CD: nothing is written beside it; the conversion goes to the

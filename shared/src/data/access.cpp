@@ -557,8 +557,20 @@ QString keepOriginal(const QString &path)
     }
 }
 
+// Conversions that a crash cut short; only the holder of the lock converts.
+void removeStaleTemporaries(const QString &path)
+{
+    const QFileInfo info(path);
+    const QDir dir = info.absoluteDir();
+    const QString pattern = QLatin1Char('.') + info.fileName() + QLatin1String(".??????.converting");
+    const QStringList names = {pattern, pattern + QLatin1String("-journal")};
+    for (const QString &name : dir.entryList(names, QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(dir.filePath(name));
+}
+
 void convertInPlace(const QString &path)
 {
+    removeStaleTemporaries(path);
     const QString temp = temporaryBeside(path);
     if (temp.isEmpty())
         failFile(path, QStringLiteral("the Access file cannot be converted: its folder takes no new file"));
