@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that are missing for the given needs: build, test, run.
+# Installs the Debian packages that are missing for the given needs: build, test, run, bench, fuzz.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev libgl-dev libsqlite3-dev mdbtools-dev libespeak-ng-dev fonts-dejavu-core)
 for need in "$@"; do
@@ -7,6 +7,7 @@ for need in "$@"; do
     test) pkgs+=(pulseaudio pulseaudio-utils sox espeak-ng qt6-base-private-dev) ;;
     run)  pkgs+=(sox fonts-roboto-slab fonts-liberation2 fonts-rampart fonts-adf-oldania fonts-averia-serif-gwf) ;;
     bench) pkgs+=(libbenchmark-dev xvfb xdotool espeak-ng sox fonts-roboto-slab fonts-liberation2 fonts-rampart fonts-adf-oldania fonts-averia-serif-gwf) ;;
+    fuzz) pkgs+=(clang libclang-rt-14-dev) ;;
   esac
 done
 missing=()
