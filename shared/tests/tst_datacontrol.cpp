@@ -137,6 +137,12 @@ private slots:
         fillDictionary(m_path, samplePairs());
     }
 
+    void cleanupTestCase()
+    {
+        // After every write of these tests, SQLite's own check finds no damage.
+        QCOMPARE(integrityCheck(m_path), QStringLiteral("ok"));
+    }
+
     void lookUp_data()
     {
         QTest::addColumn<QString>("query");

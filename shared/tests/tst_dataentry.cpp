@@ -87,6 +87,22 @@ void otherProgram(const QString &path, const char *sql)
     QVERIFY2(rc == SQLITE_OK, qPrintable(message));
 }
 
+// What SQLite's own check finds in a file: "ok" when no damage.
+QString integrityCheck(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    QStringList lines;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr);
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            lines << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return lines.join(u'\n');
+}
+
 // Every store into Words fails, as on a full disk.
 const char *kRefuseStores = "CREATE TRIGGER full1 BEFORE UPDATE ON Words BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;"
                             "CREATE TRIGGER full2 BEFORE INSERT ON Words BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;";
@@ -139,6 +155,9 @@ void TestDataEntry::init()
 void TestDataEntry::cleanup()
 {
     m_window.reset();
+    // Whatever the window wrote, SQLite's own tools find the file sound.
+    if (QFile::exists(m_path))
+        QCOMPARE(integrityCheck(m_path), QStringLiteral("ok"));
     setDialogs(nullptr);
     m_dir.reset();
 }
