@@ -3,6 +3,8 @@
 #include "hangmanfixture.h"
 #include "hangmanrules.h"
 
+#include <QAccessible>
+
 using namespace hangmantest;
 using tarrow::twips;
 
@@ -13,6 +15,7 @@ private slots:
     void layout();
     void startState();
     void noPicksBeforeFirstWord();
+    void screenReaderReachesEverything();
     void settingsCaptions();
     void startupWithoutDictionary_data();
     void startupWithoutDictionary();
@@ -146,6 +149,37 @@ void TestHangmanBoard::noPicksBeforeFirstWord()
     QCOMPARE(bed.label(QStringLiteral("wins"))->text(), QString());
     QCOMPARE(bed.grid()->cellText(0, 0), QStringLiteral("a"));
     QCOMPARE(w.reprievedCount(), 0);
+}
+
+// A screen reader finds the board as a table of its letters, and each
+// picture that acts named by what it does.
+void TestHangmanBoard::screenReaderReachesEverything()
+{
+    Bed bed;
+    bed.makeDictionary({"a", "b", "ch", "d"}, {{QStringLiteral("bach")}});
+    bed.start();
+    QAccessibleInterface *board = QAccessible::queryAccessibleInterface(bed.grid());
+    QCOMPARE(board->role(), QAccessible::Table);
+    QCOMPARE(board->tableInterface()->rowCount(), 4);
+    QCOMPARE(board->tableInterface()->columnCount(), 7);
+    QCOMPARE(board->tableInterface()->cellAt(0, 2)->text(QAccessible::Name), QStringLiteral("ch"));
+    QCOMPARE(board->tableInterface()->cellAt(0, 5)->text(QAccessible::Name), QString());
+
+    QStringList names{"Image1", "New word", "Image2", "Authoring", "Image3", "Exit"};
+    for (int k = 0; k < 10; ++k)
+        names << QStringLiteral("Image4_%1").arg(k) << QStringLiteral("Level %1").arg(k) << QStringLiteral("Image5_%1").arg(k)
+              << QStringLiteral("Level %1").arg(k);
+    for (int i = 0; i < names.size(); i += 2) {
+        QAccessibleInterface *picture = QAccessible::queryAccessibleInterface(bed.control<QWidget>(names[i]));
+        QCOMPARE(picture->role(), QAccessible::Button);
+        QCOMPARE(picture->text(QAccessible::Name), names[i + 1]);
+    }
+    // Pressing "Level 3" through the reader picks that level.
+    QAccessible::queryAccessibleInterface(bed.control<QWidget>(QStringLiteral("Image5_3")))
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(hangman::level, 3);
+    QVERIFY(bed.dialogs.messages.isEmpty());
 }
 
 void TestHangmanBoard::settingsCaptions()

@@ -3,7 +3,9 @@
 #include "form1.h"
 #include "form2.h"
 #include "frame.h"
+#include "testbed.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -18,22 +20,6 @@ namespace {
 
 // Generous: programs start slowly under the sanitizers on a busy machine.
 constexpr int kWait = 20000;
-
-struct Message {
-    QString text;
-    QString title;
-};
-
-class RecordingDialogs : public tarrow::Dialogs {
-public:
-    QList<Message> messages;
-    QMessageBox::StandardButton message(QWidget *, const QString &text, const QString &title,
-                                        QMessageBox::StandardButtons, QMessageBox::Icon) override
-    {
-        messages.append({text, title});
-        return QMessageBox::Ok;
-    }
-};
 
 } // namespace
 
@@ -52,6 +38,8 @@ private slots:
     void gameThatCannotStartGivesMessage_data();
     void gameThatCannotStartGivesMessage();
     void aboutShowsHidesAndShowsAgain();
+    void screenReaderNamesEachBar_data();
+    void screenReaderNamesEachBar();
     void gamesOutliveTheLauncher();
 
 private:
@@ -61,19 +49,18 @@ private:
     QStringList logLines() const;
     QWidget *control(const QString &name) const;
 
-    std::unique_ptr<QTemporaryDir> tmp;
+    // The temporary folder and the boxes' log ("title: text").
+    std::unique_ptr<testbed::Bed> bed;
     QString binDir, pathDir, workDir, logFile, holdFile;
     QString savedCurrent;
     QByteArray savedPath;
-    RecordingDialogs dialogs;
     std::unique_ptr<Form1> form;
 };
 
 void TestLauncher::init()
 {
-    tmp = std::make_unique<QTemporaryDir>();
-    QVERIFY(tmp->isValid());
-    const QDir root(tmp->path());
+    bed = std::make_unique<testbed::Bed>();
+    const QDir root(bed->folder());
     QVERIFY(root.mkdir("bin") && root.mkdir("path") && root.mkdir("work"));
     binDir = root.filePath("bin");
     pathDir = root.filePath("path");
@@ -86,9 +73,6 @@ void TestLauncher::init()
     savedPath = qgetenv("PATH");
     qputenv("PATH", pathDir.toLocal8Bit());
 
-    dialogs.messages.clear();
-    tarrow::setDialogs(&dialogs);
-
     form = std::make_unique<Form1>(binDir);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -97,11 +81,10 @@ void TestLauncher::init()
 void TestLauncher::cleanup()
 {
     form.reset();
-    tarrow::setDialogs(nullptr);
     QFile::remove(holdFile);
     qputenv("PATH", savedPath);
     QDir::setCurrent(savedCurrent);
-    tmp.reset();
+    bed.reset();
 }
 
 void TestLauncher::writeStandIn(const QString &folder, const QString &name, const QString &tag)
@@ -168,8 +151,39 @@ void TestLauncher::pictureStartsItsGame()
     // No other game turns up late.
     QTest::qWait(200);
     QCOMPARE(logLines().size(), 2);
-    QVERIFY(dialogs.messages.isEmpty());
+    QVERIFY(bed->dialogs.messages.isEmpty());
     QVERIFY(form->isVisible());
+}
+
+void TestLauncher::screenReaderNamesEachBar_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("program");
+    QTest::newRow("Anagrams") << "Image1" << "Start Anagrams" << "anagram";
+    QTest::newRow("Wordweave") << "Image3" << "Start Wordweave" << "wordweave";
+    QTest::newRow("Hangman") << "Image2" << "Start Hangman" << "hangman";
+    QTest::newRow("Word Search") << "Picture1" << "Start Word Search" << "search";
+}
+
+// A game bar is a button named by the game it starts, and pressing it
+// through a screen reader starts that game; the logo only shows.
+void TestLauncher::screenReaderNamesEachBar()
+{
+    QFETCH(QString, picture);
+    QFETCH(QString, name);
+    QFETCH(QString, program);
+    for (const char *game : {"anagram", "wordweave", "hangman", "search"})
+        writeStandIn(binDir, game);
+    QAccessibleInterface *bar = QAccessible::queryAccessibleInterface(control(picture));
+    QVERIFY(bar);
+    QCOMPARE(bar->role(), QAccessible::Button);
+    QCOMPARE(bar->text(QAccessible::Name), name);
+    bar->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE_WITH_TIMEOUT(logLines().size(), 2, kWait);
+    QCOMPARE(logLines().first().split(' ').value(0), program);
+    QCOMPARE(QAccessible::queryAccessibleInterface(control("Image4"))->role(), QAccessible::Graphic);
+    QVERIFY(bed->dialogs.messages.isEmpty());
 }
 
 void TestLauncher::twoClicksStartTwoInstances()
@@ -184,7 +198,7 @@ void TestLauncher::twoClicksStartTwoInstances()
     QTRY_COMPARE_WITH_TIMEOUT(logLines().filter(QRegularExpression("^hangman x ")).size(), 2, kWait);
     QFile::remove(holdFile);
     QTRY_COMPARE_WITH_TIMEOUT(logLines().filter("hangman done").size(), 2, kWait);
-    QVERIFY(dialogs.messages.isEmpty());
+    QVERIFY(bed->dialogs.messages.isEmpty());
 }
 
 void TestLauncher::programFolderComesBeforePath_data()
@@ -210,7 +224,7 @@ void TestLauncher::programFolderComesBeforePath()
     QTest::mouseClick(form->Picture1, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(logLines().size(), 2, kWait);
     QCOMPARE(logLines().first().split(' ').value(1), expected);
-    QVERIFY(dialogs.messages.isEmpty());
+    QVERIFY(bed->dialogs.messages.isEmpty());
 }
 
 void TestLauncher::gameThatCannotStartGivesMessage_data()
@@ -247,9 +261,11 @@ void TestLauncher::gameThatCannotStartGivesMessage()
     }
 
     QTest::mouseClick(control(picture), Qt::LeftButton);
-    QCOMPARE(dialogs.messages.size(), 1);
-    QVERIFY2(dialogs.messages.first().text.contains(game), qPrintable(dialogs.messages.first().text));
-    QCOMPARE(dialogs.messages.first().title, QString("Tarrow Word Games"));
+    QCOMPARE(bed->dialogs.messages.size(), 1);
+    const QString shown = bed->dialogs.messages.first();
+    const QString title = QStringLiteral("Tarrow Word Games: ");
+    QVERIFY2(shown.startsWith(title), qPrintable(shown));
+    QVERIFY2(shown.mid(title.size()).contains(game), qPrintable(shown));
     QVERIFY(form->isVisible());
 
     // The launcher stays usable: another game still starts.
@@ -257,7 +273,7 @@ void TestLauncher::gameThatCannotStartGivesMessage()
     QTest::mouseClick(other, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(logLines().size(), 2, kWait);
     QVERIFY(!logLines().first().startsWith(program + ' '));
-    QCOMPARE(dialogs.messages.size(), 1);
+    QCOMPARE(bed->dialogs.messages.size(), 1);
 }
 
 void TestLauncher::aboutShowsHidesAndShowsAgain()

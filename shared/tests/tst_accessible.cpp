@@ -214,15 +214,21 @@ void TestAccessible::pictureIsANamedButton()
     QWidget window;
     tarrow::ClickablePicture *picture =
         tarrow::makePicture(&window, QStringLiteral("Image1"), QRect(0, 0, 32, 32), QStringLiteral(":/frame/door.png"), name);
-    QSignalSpy clicked(picture, &tarrow::ClickablePicture::clicked);
     QAccessibleInterface *button = QAccessible::queryAccessibleInterface(picture);
     QVERIFY(button);
+    // Until something acts on its click, the picture only shows.
+    QCOMPARE(button->role(), QAccessible::Graphic);
+    QVERIFY(button->actionInterface()->actionNames().isEmpty());
+    int clicks = 0;
+    QObject::connect(picture, &tarrow::ClickablePicture::clicked, picture, [&clicks] { ++clicks; });
+    QSignalSpy clicked(picture, &tarrow::ClickablePicture::clicked);
     QCOMPARE(button->role(), QAccessible::Button);
     QCOMPARE(button->text(QAccessible::Name), name);
     QVERIFY(button->actionInterface());
     QVERIFY(button->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
     button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(clicked.size(), 1);
+    QCOMPARE(clicks, 1);
     picture->setEnabled(false);
     button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(clicked.size(), 1);

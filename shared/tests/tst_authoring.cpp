@@ -6,6 +6,7 @@
 #include "widgets/twips.h"
 #include "authoring/password.h"
 #include "settings/settings.h"
+#include "testbed.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -26,25 +27,6 @@
 using namespace tarrow;
 
 namespace {
-
-// Answers the input box from a script and records every box.
-class ScriptedDialogs : public Dialogs {
-public:
-    QStringList replies;
-    QStringList inputs;   // prompt | title
-    QStringList messages; // title | text
-    QString input(QWidget *, const QString &prompt, const QString &title, bool) override
-    {
-        inputs << prompt + QLatin1Char('|') + title;
-        return replies.isEmpty() ? QString() : replies.takeFirst();
-    }
-    QMessageBox::StandardButton message(QWidget *, const QString &text, const QString &title,
-                                        QMessageBox::StandardButtons, QMessageBox::Icon) override
-    {
-        messages << title + QLatin1Char('|') + text;
-        return QMessageBox::Ok;
-    }
-};
 
 // The ways games set the frame up: every file and a read-write data window;
 // "*Dict.mdb" files with a read-only one; no side step, another window size.
@@ -98,40 +80,16 @@ public:
     }
 };
 
-void addWord(DataControl &words, const QString &home, const QString &target, const QString &category)
-{
-    words.addNew();
-    words.setField(QStringLiteral("HomeWord"), home);
-    words.setField(QStringLiteral("HomeSize"), home.size());
-    words.setField(QStringLiteral("TargetWord"), target);
-    words.setField(QStringLiteral("TargetSize"), target.size());
-    words.setField(QStringLiteral("Category"), category);
-    words.update();
-}
-
-// A dictionary with `count` words and two categories.
+// A dictionary with `count` words of the category Nature, and two categories.
 void makeDictionary(const QString &path, int count)
 {
-    createDictionaryFile(path);
-    DataControl words(QStringLiteral("dbFill"), path, QStringLiteral("Words"), 1);
-    words.refresh();
+    QList<testbed::Word> words;
     for (int i = 0; i < count; ++i)
-        addWord(words, QStringLiteral("home%1").arg(i), QStringLiteral("cible%1").arg(i), QStringLiteral("Nature"));
-    DataControl categories(QStringLiteral("dbFillCat"), path, QStringLiteral("Categories"), 1);
-    categories.refresh();
-    for (const char *name : {"Nature", "Food"}) {
-        categories.addNew();
-        categories.setField(QStringLiteral("Category"), QLatin1String(name));
-        categories.update();
-    }
-}
-
-void runSql(const QString &path, const char *sql)
-{
-    sqlite3 *db = nullptr;
-    QVERIFY(sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK);
-    QVERIFY2(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sqlite3_errmsg(db));
-    sqlite3_close(db);
+        words << testbed::Word(QStringLiteral("home%1").arg(i), QStringLiteral("cible%1").arg(i));
+    testbed::makeDictionaryAt(path, {}, {}, words);
+    testbed::sqlAt(path, QStringLiteral("update Words set Category = 'Nature'"));
+    for (const char *name : {"Nature", "Food"})
+        testbed::sqlAt(path, QStringLiteral("insert into Categories (Category) values (?)"), {QLatin1String(name)});
 }
 
 QListWidgetItem *findItem(QListWidget *list, const QString &text)
@@ -179,6 +137,8 @@ private slots:
     void gate_data();
     void gate();
     void configuredPasswordHash();
+    void gateFoldsCase_data();
+    void gateFoldsCase();
     void pathJoin_data();
     void pathJoin();
     void languageTable_data();
@@ -202,28 +162,13 @@ private slots:
     void nameWithoutMdbChild();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    ScriptedDialogs m_dialogs;
-    QString m_startDir;
+    // A temporary current folder and the scripted boxes, new for each test.
+    std::unique_ptr<testbed::Bed> m_bed;
 };
 
-void TestAuthoring::init()
-{
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_startDir = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(m_dir->path()));
-    m_dialogs = ScriptedDialogs();
-    setDialogs(&m_dialogs);
-    globals() = Globals();
-}
+void TestAuthoring::init() { m_bed = std::make_unique<testbed::Bed>(); }
 
-void TestAuthoring::cleanup()
-{
-    setDialogs(nullptr);
-    QDir::setCurrent(m_startDir);
-    m_dir.reset();
-}
+void TestAuthoring::cleanup() { m_bed.reset(); }
 
 void TestAuthoring::gate_data()
 {
@@ -243,7 +188,7 @@ void TestAuthoring::gate()
     QFETCH(bool, opens);
     FakeGame game;
     game.show();
-    m_dialogs.replies << reply;
+    m_bed->dialogs.replies << reply;
     bool ranInside = false;
     visit(game, [&](frmAuth &window) {
         ranInside = true;
@@ -251,8 +196,8 @@ void TestAuthoring::gate()
         QVERIFY(window.isModal());
         QCOMPARE(window.windowTitle(), QStringLiteral("Authoring"));
     });
-    QCOMPARE(m_dialogs.inputs, QStringList{QStringLiteral("Password?|Author")});
-    QVERIFY(m_dialogs.messages.isEmpty());
+    QCOMPARE(m_bed->dialogs.inputs, QStringList{QStringLiteral("Password? | Author")});
+    QVERIFY(m_bed->dialogs.messages.isEmpty());
     QVERIFY(game.isVisible());
     QCOMPARE(ranInside, opens);
     if (opens) {
@@ -269,13 +214,43 @@ void TestAuthoring::configuredPasswordHash()
     game.show();
     game.authoring.setPasswordHash(makePasswordHash(QStringLiteral("inkwell"), QByteArray("saltsalt"), 1000));
     bool opened = false;
-    m_dialogs.replies << QStringLiteral("quill");
+    m_bed->dialogs.replies << QStringLiteral("quill");
     visit(game, [&](frmAuth &) { opened = true; });
     QVERIFY(!opened);
-    m_dialogs.replies << QStringLiteral("InkWell");
+    m_bed->dialogs.replies << QStringLiteral("InkWell");
     visit(game, [&](frmAuth &) { opened = true; });
     QVERIFY(opened);
-    QVERIFY(m_dialogs.messages.isEmpty());
+    QVERIFY(m_bed->dialogs.messages.isEmpty());
+}
+
+// The gate folds the reply's case as the README's command folds the
+// password: a capital sigma at the end meets the final sigma, "SS" meets "ß".
+void TestAuthoring::gateFoldsCase_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("capital sigma at the end") << "passwordς" << "PASSWORDΣ" << true;
+    QTest::newRow("final sigma typed") << "PASSWORDΣ" << "passwordς" << true;
+    QTest::newRow("sharp s in capitals") << "Straße" << "STRASSE" << true;
+    QTest::newRow("dotted capital I") << "İzmir" << "İZMIR" << true;
+    QTest::newRow("dotted capital I is no plain i") << "İzmir" << "izmir" << false;
+    QTest::newRow("sigma is no s") << "passwordς" << "passwords" << false;
+}
+
+void TestAuthoring::gateFoldsCase()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, reply);
+    QFETCH(bool, opens);
+    FakeGame game;
+    game.show();
+    game.authoring.setPasswordHash(makePasswordHash(password, QByteArray("saltsalt"), 1000));
+    bool opened = false;
+    m_bed->dialogs.replies << reply;
+    visit(game, [&](frmAuth &) { opened = true; });
+    QCOMPARE(opened, opens);
+    QVERIFY(m_bed->dialogs.messages.isEmpty());
 }
 
 void TestAuthoring::pathJoin_data()
@@ -344,9 +319,9 @@ void TestAuthoring::userVolumes()
 
 void TestAuthoring::listsStartAtCurrentFolder()
 {
-    makeDictionary(m_dir->filePath(QStringLiteral("French.mdb")), 1);
+    makeDictionary(m_bed->path(QStringLiteral("French.mdb")), 1);
     FakeGame game;
-    m_dialogs.replies << QStringLiteral("quill");
+    m_bed->dialogs.replies << QStringLiteral("quill");
     visit(game, [&](frmAuth &w) {
         QCOMPARE(w.dirDict->path(), QDir::currentPath());
         QVERIFY(findItem(w.fileDict, QStringLiteral("French.mdb")));
@@ -361,13 +336,13 @@ void TestAuthoring::listsStartAtCurrentFolder()
 
 void TestAuthoring::folderAndFileLists()
 {
-    QDir(m_dir->path()).mkpath(QStringLiteral("sub/deeper"));
+    QDir(m_bed->folder()).mkpath(QStringLiteral("sub/deeper"));
     for (const char *name : {"sub/Upper.MDB", "sub/lower.mdb", "sub/notes.txt", "sub/SpanishDict.mdb"})
-        QFile(m_dir->filePath(QLatin1String(name))).open(QIODevice::WriteOnly);
-    const QString sub = QDir::cleanPath(m_dir->filePath(QStringLiteral("sub")));
+        QFile(m_bed->path(QLatin1String(name))).open(QIODevice::WriteOnly);
+    const QString sub = QDir::cleanPath(m_bed->path(QStringLiteral("sub")));
 
     FakeGame hangman(Setup::AnyFile);
-    m_dialogs.replies << QStringLiteral("quill");
+    m_bed->dialogs.replies << QStringLiteral("quill");
     visit(hangman, [&](frmAuth &w) {
         // A double-click on a folder moves the folder list, which moves the file list.
         QListWidgetItem *item = nullptr;
@@ -392,7 +367,7 @@ void TestAuthoring::folderAndFileLists()
     });
 
     FakeGame wordweave(Setup::DictFiles);
-    m_dialogs.replies << QStringLiteral("quill");
+    m_bed->dialogs.replies << QStringLiteral("quill");
     visit(wordweave, [&](frmAuth &w) {
         QVERIFY(w.dirDict->setPath(sub));
         QCOMPARE(w.fileDict->count(), 1);
@@ -402,21 +377,21 @@ void TestAuthoring::folderAndFileLists()
 
 void TestAuthoring::unreadableDriveKeepsLists()
 {
-    QFile(m_dir->filePath(QStringLiteral("French.mdb"))).open(QIODevice::WriteOnly);
+    QFile(m_bed->path(QStringLiteral("French.mdb"))).open(QIODevice::WriteOnly);
     FakeGame game;
-    m_dialogs.replies << QStringLiteral("quill");
+    m_bed->dialogs.replies << QStringLiteral("quill");
     visit(game, [&](frmAuth &w) {
         const int before = w.driveDict->currentIndex();
         const QString folder = w.dirDict->path();
         w.driveDict->addItem(QStringLiteral("/no-such-drive"), QStringLiteral("/no-such-drive"));
         w.driveDict->setCurrentIndex(w.driveDict->count() - 1);
-        QCOMPARE(m_dialogs.messages.size(), 1);
-        QVERIFY(m_dialogs.messages.first().contains(QLatin1String("/no-such-drive")));
+        QCOMPARE(m_bed->dialogs.messages.size(), 1);
+        QVERIFY(m_bed->dialogs.messages.first().contains(QLatin1String("/no-such-drive")));
         QCOMPARE(w.driveDict->currentIndex(), before);
         QCOMPARE(w.dirDict->path(), folder);
         QVERIFY(findItem(w.fileDict, QStringLiteral("French.mdb")));
         // A folder that cannot be listed is refused the same way.
-        QVERIFY(!w.dirDict->setPath(m_dir->filePath(QStringLiteral("gone"))));
+        QVERIFY(!w.dirDict->setPath(m_bed->path(QStringLiteral("gone"))));
         QCOMPARE(w.dirDict->path(), folder);
     });
 }
@@ -435,12 +410,12 @@ void TestAuthoring::choiceSetsLanguageCode()
 {
     QFETCH(QString, name);
     QFETCH(QString, code);
-    makeDictionary(m_dir->filePath(name), 2);
+    makeDictionary(m_bed->path(name), 2);
     globals().targetLanguageCode = QStringLiteral("XX");
     FakeGame game;
-    m_dialogs.replies << QStringLiteral("quill");
+    m_bed->dialogs.replies << QStringLiteral("quill");
     visit(game, [&](frmAuth &w) { clickItem(w.fileDict, name); });
-    QVERIFY(m_dialogs.messages.isEmpty());
+    QVERIFY(m_bed->dialogs.messages.isEmpty());
     QCOMPARE(globals().targetLanguageCode, code);
     QVERIFY(game.log.contains(QStringLiteral("attach ") + QDir::currentPath() + QLatin1Char('/') + name));
 }
@@ -460,15 +435,15 @@ void TestAuthoring::choiceRepointsEveryControl()
     QFETCH(int, game);
     QFETCH(QString, name);
     QFETCH(int, kind);
-    QDir(m_dir->path()).mkpath(QStringLiteral("a"));
-    QDir(m_dir->path()).mkpath(QStringLiteral("b"));
-    const QString first = QDir::cleanPath(m_dir->filePath(QStringLiteral("a/") + name));
-    const QString second = QDir::cleanPath(m_dir->filePath(QStringLiteral("b/") + name));
+    QDir(m_bed->folder()).mkpath(QStringLiteral("a"));
+    QDir(m_bed->folder()).mkpath(QStringLiteral("b"));
+    const QString first = QDir::cleanPath(m_bed->path(QStringLiteral("a/") + name));
+    const QString second = QDir::cleanPath(m_bed->path(QStringLiteral("b/") + name));
     makeDictionary(first, 3);
     makeDictionary(second, 5);
 
     FakeGame fake{Setup(game)};
-    m_dialogs.replies << QStringLiteral("quill");
+    m_bed->dialogs.replies << QStringLiteral("quill");
     visit(fake, [&](frmAuth &w) {
         QVERIFY(!fake.authoring.dataWindow());
         QVERIFY(w.dirDict->setPath(QFileInfo(first).path()));
@@ -493,7 +468,7 @@ void TestAuthoring::choiceRepointsEveryControl()
         QCOMPARE(data->dbCat->databaseName(), second);
         QVERIFY(!data->isVisible());
     });
-    QVERIFY(m_dialogs.messages.isEmpty());
+    QVERIFY(m_bed->dialogs.messages.isEmpty());
     QCOMPARE(fake.log.filter(QStringLiteral("attach")),
              (QStringList{QStringLiteral("attach ") + first, QStringLiteral("attach ") + second}));
 }
@@ -512,8 +487,8 @@ void TestAuthoring::brokenFileRefused()
 {
     QFETCH(QString, problem);
     QFETCH(QString, reported);
-    const QString good = m_dir->filePath(QStringLiteral("French.mdb"));
-    const QString broken = m_dir->filePath(QStringLiteral("German.mdb"));
+    const QString good = m_bed->path(QStringLiteral("French.mdb"));
+    const QString broken = m_bed->path(QStringLiteral("German.mdb"));
     makeDictionary(good, 3);
     if (problem == QLatin1String("text")) {
         QFile file(broken);
@@ -523,18 +498,18 @@ void TestAuthoring::brokenFileRefused()
         QFile(broken).open(QIODevice::WriteOnly);
     } else {
         makeDictionary(broken, 4);
-        runSql(broken, problem == QLatin1String("table") ? "DROP TABLE TargetLetters"
-                                                          : "ALTER TABLE Words DROP COLUMN Category");
+        testbed::sqlAt(broken, problem == QLatin1String("table") ? QStringLiteral("DROP TABLE TargetLetters")
+                                                                  : QStringLiteral("ALTER TABLE Words DROP COLUMN Category"));
     }
     globals().targetLanguageCode = QStringLiteral("XX");
 
     FakeGame game;
-    m_dialogs.replies << QStringLiteral("quill");
+    m_bed->dialogs.replies << QStringLiteral("quill");
     visit(game, [&](frmAuth &w) {
         // Refused as the first choice: no data-entry window is made.
         clickItem(w.fileDict, QStringLiteral("German.mdb"));
         QVERIFY(!game.authoring.dataWindow());
-        QCOMPARE(m_dialogs.messages.size(), 1);
+        QCOMPARE(m_bed->dialogs.messages.size(), 1);
 
         clickItem(w.fileDict, QStringLiteral("French.mdb"));
         frmData *data = game.authoring.dataWindow();
@@ -543,8 +518,8 @@ void TestAuthoring::brokenFileRefused()
         data->dbDataBar->next->click();
 
         clickItem(w.fileDict, QStringLiteral("German.mdb"));
-        QCOMPARE(m_dialogs.messages.size(), 2);
-        const QString shown = m_dialogs.messages.last();
+        QCOMPARE(m_bed->dialogs.messages.size(), 2);
+        const QString shown = m_bed->dialogs.messages.last();
         QVERIFY2(shown.contains(broken) && shown.contains(reported), qPrintable(shown));
         QCOMPARE(data->dbData->databaseName(), good);
         QCOMPARE(data->dbCat->databaseName(), good);
@@ -557,15 +532,15 @@ void TestAuthoring::brokenFileRefused()
 
 void TestAuthoring::stateKeptAcrossVisits()
 {
-    QDir(m_dir->path()).mkpath(QStringLiteral("dicts"));
-    const QString folder = QDir::cleanPath(m_dir->filePath(QStringLiteral("dicts")));
+    QDir(m_bed->folder()).mkpath(QStringLiteral("dicts"));
+    const QString folder = QDir::cleanPath(m_bed->path(QStringLiteral("dicts")));
     makeDictionary(folder + QStringLiteral("/French.mdb"), 2);
 
     FakeGame game;
     game.show();
     QPointer<frmAuth> first;
     QRect place;
-    m_dialogs.replies << QStringLiteral("quill");
+    m_bed->dialogs.replies << QStringLiteral("quill");
     visit(game, [&](frmAuth &w) {
         first = &w;
         QTest::mouseClick(w.optLang[1], Qt::LeftButton);
@@ -582,7 +557,7 @@ void TestAuthoring::stateKeptAcrossVisits()
     QVERIFY(!first->isVisible());
 
     game.log.clear();
-    m_dialogs.replies << QStringLiteral("quill");
+    m_bed->dialogs.replies << QStringLiteral("quill");
     visit(game, [&](frmAuth &w) {
         QCOMPARE(&w, first.data());
         QVERIFY(w.optLang[1]->isChecked());
@@ -599,14 +574,14 @@ void TestAuthoring::stateKeptAcrossVisits()
 
 void TestAuthoring::closeBoxGivesFreshWindow()
 {
-    QDir(m_dir->path()).mkpath(QStringLiteral("dicts"));
-    const QString folder = QDir::cleanPath(m_dir->filePath(QStringLiteral("dicts")));
+    QDir(m_bed->folder()).mkpath(QStringLiteral("dicts"));
+    const QString folder = QDir::cleanPath(m_bed->path(QStringLiteral("dicts")));
     const QString path = folder + QStringLiteral("/French.mdb");
     makeDictionary(path, 2);
 
     FakeGame game;
     game.show();
-    m_dialogs.replies << QStringLiteral("quill");
+    m_bed->dialogs.replies << QStringLiteral("quill");
     visit(game, [&](frmAuth &w) {
         QTest::mouseClick(w.optLang[1], Qt::LeftButton);
         QVERIFY(w.dirDict->setPath(folder));
@@ -621,7 +596,7 @@ void TestAuthoring::closeBoxGivesFreshWindow()
     QVERIFY(game.authoring.dataWindow());
     QCOMPARE(game.authoring.dataWindow()->dbData->databaseName(), path);
 
-    m_dialogs.replies << QStringLiteral("quill");
+    m_bed->dialogs.replies << QStringLiteral("quill");
     visit(game, [&](frmAuth &w) {
         QVERIFY(!w.optLang[0]->isChecked());
         QVERIFY(!w.optLang[1]->isChecked());
@@ -634,7 +609,7 @@ void TestAuthoring::closeBoxGivesFreshWindow()
 void TestAuthoring::sideOptionsWithoutChooseSide()
 {
     FakeGame game(Setup::NoSideStep);
-    m_dialogs.replies << QStringLiteral("quill");
+    m_bed->dialogs.replies << QStringLiteral("quill");
     visit(game, [&](frmAuth &w) {
         QTest::mouseClick(w.optLang[1], Qt::LeftButton);
         QVERIFY(w.optLang[1]->isChecked());
@@ -648,7 +623,7 @@ void TestAuthoring::nameWithoutMdbEndsProgram()
 {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TARROW_AUTH_CHILD"), m_dir->path());
+    env.insert(QStringLiteral("TARROW_AUTH_CHILD"), m_bed->folder());
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("nameWithoutMdbChild")});
     QVERIFY(child.waitForFinished(60000));
@@ -656,7 +631,7 @@ void TestAuthoring::nameWithoutMdbEndsProgram()
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
     // Every control was pointed at the file before the name was refused; nothing ran after.
-    const QString path = m_dir->path() + QStringLiteral("/Upper.MDB");
+    const QString path = m_bed->folder() + QStringLiteral("/Upper.MDB");
     QVERIFY2(out.contains(QStringLiteral("data ") + path + QStringLiteral("\nattach ") + path +
                           QStringLiteral("\nmessage GAME|Not a valid database\n")),
              qPrintable(out));
@@ -670,7 +645,7 @@ void TestAuthoring::nameWithoutMdbChild()
         QSKIP("runs as the child of nameWithoutMdbEndsProgram");
     QVERIFY(QDir::setCurrent(folder));
     makeDictionary(QStringLiteral("Upper.MDB"), 1);
-    class PrintingDialogs : public ScriptedDialogs {
+    class PrintingDialogs : public testbed::ScriptedDialogs {
     public:
         QMessageBox::StandardButton message(QWidget *, const QString &text, const QString &title,
                                             QMessageBox::StandardButtons, QMessageBox::Icon) override

@@ -2,6 +2,7 @@
 #include "authoring/dataentry.h"
 #include "data/dictionary.h"
 #include "frame.h"
+#include "testbed.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -19,38 +20,16 @@ using namespace tarrow;
 
 namespace {
 
-class RecordingDialogs : public Dialogs {
-public:
-    QStringList messages;
-    QMessageBox::StandardButton message(QWidget *, const QString &text, const QString &, QMessageBox::StandardButtons,
-                                        QMessageBox::Icon) override
-    {
-        messages << text;
-        return QMessageBox::Ok;
-    }
-    QString input(QWidget *, const QString &, const QString &, bool) override { return QString(); }
-};
-
-// Words home0..home(n-1), target cible0.., categories Nature and Food.
+// Words home0..home(n-1), target cible0.., no sizes stored, categories Nature and Food.
 void makeDictionary(const QString &path, int count)
 {
-    createDictionaryFile(path);
-    DataControl words(QStringLiteral("dbFill"), path, QStringLiteral("Words"), 1);
-    words.refresh();
-    for (int i = 0; i < count; ++i) {
-        words.addNew();
-        words.setField(QStringLiteral("HomeWord"), QStringLiteral("home%1").arg(i));
-        words.setField(QStringLiteral("TargetWord"), QStringLiteral("cible%1").arg(i));
-        words.setField(QStringLiteral("Category"), QStringLiteral("Nature"));
-        words.update();
-    }
-    DataControl categories(QStringLiteral("dbFillCat"), path, QStringLiteral("Categories"), 1);
-    categories.refresh();
-    for (const char *name : {"Nature", "Food"}) {
-        categories.addNew();
-        categories.setField(QStringLiteral("Category"), QLatin1String(name));
-        categories.update();
-    }
+    QList<testbed::Word> words;
+    for (int i = 0; i < count; ++i)
+        words << testbed::Word(QStringLiteral("home%1").arg(i), QStringLiteral("cible%1").arg(i));
+    testbed::makeDictionaryAt(path, {}, {}, words);
+    testbed::sqlAt(path, QStringLiteral("update Words set HomeSize = null, TargetSize = null, Category = 'Nature'"));
+    for (const char *name : {"Nature", "Food"})
+        testbed::sqlAt(path, QStringLiteral("insert into Categories (Category) values (?)"), {QLatin1String(name)});
 }
 
 // The stored rows of Words, read afresh.
@@ -134,19 +113,17 @@ private slots:
 
 private:
     void clickArrows(const QString &arrows);
-    std::unique_ptr<QTemporaryDir> m_dir;
+    // The temporary folder and the boxes' log, new for each test.
+    std::unique_ptr<testbed::Bed> m_bed;
     std::unique_ptr<frmData> m_window;
-    RecordingDialogs m_dialogs;
     QString m_path;
 };
 
 void TestDataEntry::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_path = m_dir->filePath(QStringLiteral("French.mdb"));
+    m_bed = std::make_unique<testbed::Bed>();
+    m_path = m_bed->dictionaryPath();
     makeDictionary(m_path, 3);
-    m_dialogs = RecordingDialogs();
-    setDialogs(&m_dialogs);
     m_window = std::make_unique<frmData>(QStringLiteral("HANGMAN"));
     m_window->pointAt(m_path, 1);
     m_window->show();
@@ -158,8 +135,7 @@ void TestDataEntry::cleanup()
     // Whatever the window wrote, SQLite's own tools find the file sound.
     if (QFile::exists(m_path))
         QCOMPARE(integrityCheck(m_path), QStringLiteral("ok"));
-    setDialogs(nullptr);
-    m_dir.reset();
+    m_bed.reset();
 }
 
 // f first, p previous, n next, l last.
@@ -211,7 +187,7 @@ void TestDataEntry::counter()
     clickArrows(arrows);
     QCOMPARE(m_window->dbDataBar->caption(), caption);
     QCOMPARE(m_window->txtHomeWord->text(), word);
-    QVERIFY(m_dialogs.messages.isEmpty());
+    QVERIFY(m_bed->dialogs.messages.isEmpty());
 }
 
 void TestDataEntry::otherCodesClamp()
@@ -235,7 +211,7 @@ void TestDataEntry::otherCodesClamp()
 
 void TestDataEntry::emptyTable()
 {
-    const QString empty = m_dir->filePath(QStringLiteral("Empty.mdb"));
+    const QString empty = m_bed->path(QStringLiteral("Empty.mdb"));
     makeDictionary(empty, 0);
     m_window->pointAt(empty, 1);
     for (const QString arrows : {"n", "p", "f", "l"}) {
@@ -244,7 +220,7 @@ void TestDataEntry::emptyTable()
     }
     QTest::mouseClick(m_window->cmdUpdate, Qt::LeftButton);
     QTest::mouseClick(m_window->cmdDelete, Qt::LeftButton);
-    QCOMPARE(m_dialogs.messages.size(), 2);
+    QCOMPARE(m_bed->dialogs.messages.size(), 2);
     QCOMPARE(m_window->dbDataBar->caption(), QStringLiteral("Record: 0 / 0"));
     QVERIFY(storedRows(empty).isEmpty());
 }
@@ -257,7 +233,7 @@ void TestDataEntry::updateStoresSizes()
     m_window->txtTargetWord->setText(QStringLiteral("château"));
     m_window->DBCombo1->setCurrentIndex(1);
     QTest::mouseClick(m_window->cmdUpdate, Qt::LeftButton);
-    QVERIFY(m_dialogs.messages.isEmpty());
+    QVERIFY(m_bed->dialogs.messages.isEmpty());
 
     const QList<Row> rows = storedRows(m_path);
     QCOMPARE(rows.size(), 3);
@@ -282,7 +258,7 @@ void TestDataEntry::addNewRecord()
     QTest::keyClicks(m_window->txtHomeDesc, QStringLiteral("a fruit"));
     m_window->DBCombo1->setCurrentIndex(1);
     QTest::mouseClick(m_window->cmdUpdate, Qt::LeftButton);
-    QVERIFY(m_dialogs.messages.isEmpty());
+    QVERIFY(m_bed->dialogs.messages.isEmpty());
 
     const QList<Row> rows = storedRows(m_path);
     QCOMPARE(rows.size(), 4);
@@ -313,7 +289,7 @@ void TestDataEntry::editsStoredOnMove()
     QCOMPARE(storedRows(m_path).size(), 4);
     QCOMPARE(storedRows(m_path).last().home.toString(), QStringLiteral("owl"));
     QCOMPARE(m_window->txtHomeWord->text(), QStringLiteral("home0xyz"));
-    QCOMPARE(m_dialogs.messages.size(), 0);
+    QCOMPARE(m_bed->dialogs.messages.size(), 0);
 }
 
 void TestDataEntry::failedStoreOnMoveKeepsTheRecord_data()
@@ -343,8 +319,8 @@ void TestDataEntry::failedStoreOnMoveKeepsTheRecord()
 
     for (int attempt = 0; attempt < 2; ++attempt) {
         clickArrows(arrow);
-        QCOMPARE(m_dialogs.messages.size(), attempt + 1);
-        QVERIFY2(m_dialogs.messages.last().contains(QLatin1String("full")), qPrintable(m_dialogs.messages.last()));
+        QCOMPARE(m_bed->dialogs.messages.size(), attempt + 1);
+        QVERIFY2(m_bed->dialogs.messages.last().contains(QLatin1String("full")), qPrintable(m_bed->dialogs.messages.last()));
         QCOMPARE(m_window->txtHomeWord->text(), typed);
         QCOMPARE(m_window->dbDataBar->caption(), caption);
         QCOMPARE(m_window->dbData->isAddingNew(), adding);
@@ -355,7 +331,7 @@ void TestDataEntry::failedStoreOnMoveKeepsTheRecord()
     // Once the file takes stores again, the next arrow stores and moves.
     otherProgram(m_path, kAcceptStores);
     clickArrows(arrow);
-    QCOMPARE(m_dialogs.messages.size(), 2);
+    QCOMPARE(m_bed->dialogs.messages.size(), 2);
     const QList<Row> rows = storedRows(m_path);
     QCOMPARE(rows.size(), adding ? 4 : 3);
     QCOMPARE(adding ? rows[3].home.toString() : rows[1].home.toString(), typed);
@@ -381,7 +357,7 @@ void TestDataEntry::deleteRecord()
     QFETCH(QStringList, left);
     clickArrows(arrows);
     QTest::mouseClick(m_window->cmdDelete, Qt::LeftButton);
-    QVERIFY(m_dialogs.messages.isEmpty());
+    QVERIFY(m_bed->dialogs.messages.isEmpty());
     QCOMPARE(m_window->dbDataBar->caption(), caption);
     QCOMPARE(m_window->txtHomeWord->text(), shown);
     QStringList stored;
@@ -394,7 +370,7 @@ void TestDataEntry::deleteLastRemaining()
 {
     for (int i = 0; i < 3; ++i)
         QTest::mouseClick(m_window->cmdDelete, Qt::LeftButton);
-    QVERIFY(m_dialogs.messages.isEmpty());
+    QVERIFY(m_bed->dialogs.messages.isEmpty());
     QCOMPARE(m_window->dbDataBar->caption(), QStringLiteral("Record: 0 / 0"));
     QVERIFY(m_window->txtHomeWord->text().isEmpty());
     QVERIFY(storedRows(m_path).isEmpty());
@@ -407,8 +383,8 @@ void TestDataEntry::readOnlyDictionaryRefusesChanges()
     QTest::mouseClick(m_window->cmdUpdate, Qt::LeftButton);
     QTest::mouseClick(m_window->cmdAdd, Qt::LeftButton);
     QTest::mouseClick(m_window->cmdDelete, Qt::LeftButton);
-    QCOMPARE(m_dialogs.messages.size(), 3);
-    QVERIFY(m_dialogs.messages.first().contains(QLatin1String("read-only")));
+    QCOMPARE(m_bed->dialogs.messages.size(), 3);
+    QVERIFY(m_bed->dialogs.messages.first().contains(QLatin1String("read-only")));
     QCOMPARE(storedRows(m_path).size(), 3);
     QCOMPARE(storedRows(m_path)[0].home.toString(), QStringLiteral("home0"));
 }
@@ -416,7 +392,7 @@ void TestDataEntry::readOnlyDictionaryRefusesChanges()
 void TestDataEntry::repointStartsAgain()
 {
     clickArrows(QStringLiteral("l"));
-    const QString other = m_dir->filePath(QStringLiteral("SpanishDict.mdb"));
+    const QString other = m_bed->path(QStringLiteral("SpanishDict.mdb"));
     makeDictionary(other, 5);
     m_window->pointAt(other, 1);
     QCOMPARE(m_window->dbDataBar->caption(), QStringLiteral("Record: 1"));

@@ -14,21 +14,11 @@
 
 #include "sound/wavefile.h"
 #include "namedpipe.h"
+#include "testbed.h"
 #include "wavefile.h"
 #include <cmath>
 #include <memory>
 #include <sys/stat.h>
-
-namespace {
-
-class RecordingPlayer : public tarrow::WavePlayer {
-public:
-    QStringList calls;
-    void play(const QString &file) override { calls << file; }
-    void close() override { calls << "close"; }
-};
-
-} // namespace
 
 using wavetest::makeWave;
 
@@ -97,10 +87,11 @@ private slots:
     {
         QFETCH(QString, sound);
         QFETCH(QString, file);
-        RecordingPlayer rec;
+        testbed::RecordingPlayer rec;
         tarrow::setWavePlayer(&rec);
         tarrow::playsound(sound);
-        QCOMPARE(rec.calls, QStringList{file});
+        QCOMPARE(rec.played, QStringList{file});
+        QCOMPARE(rec.closes, 0);
     }
 
     // The real player on files it cannot play: back at once, silently.

@@ -2,6 +2,7 @@
 #include "widgets/twips.h"
 #include "sound/sound.h"
 #include "widgets/splash.h"
+#include "testbed.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -15,20 +16,25 @@
 
 namespace {
 
-// Writes each call to standard output, so the parent test can read the order.
-class PrintingPlayer : public tarrow::WavePlayer {
+// The frame's recorder and boxes, each call also written to standard output:
+// the child ends at once, so the parent reads the order there.
+class PrintingPlayer : public testbed::RecordingPlayer {
 public:
-    void play(const QString &file) override { std::printf("play %s\n", qPrintable(file)); }
+    void play(const QString &file) override
+    {
+        RecordingPlayer::play(file);
+        std::printf("play %s\n", qPrintable(file));
+    }
     void close() override { std::printf("close recording\n"); }
 };
 
-class PrintingDialogs : public tarrow::Dialogs {
+class PrintingDialogs : public testbed::ScriptedDialogs {
 public:
-    QMessageBox::StandardButton message(QWidget *, const QString &text, const QString &title,
-                                        QMessageBox::StandardButtons, QMessageBox::Icon) override
+    QMessageBox::StandardButton message(QWidget *parent, const QString &text, const QString &title,
+                                        QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) override
     {
         std::printf("message %s: %s\n", qPrintable(title), qPrintable(text));
-        return QMessageBox::Ok;
+        return ScriptedDialogs::message(parent, text, title, buttons, icon);
     }
 };
 

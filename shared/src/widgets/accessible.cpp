@@ -188,21 +188,24 @@ int GridTable::indexOfChild(const QAccessibleInterface *child) const
     return cell->rowIndex() * grid()->columns() + cell->columnIndex();
 }
 
-// A clickable picture is a button; its name says what the click does.
+// A clickable picture is a button; its name says what the click does. One
+// that nothing listens to only shows, as a graphic.
 class PictureButton : public QAccessibleWidget {
 public:
     explicit PictureButton(ClickablePicture *picture) : QAccessibleWidget(picture, QAccessible::Button)
     {
         addControllingSignal(QStringLiteral("clicked()"));
     }
+    ClickablePicture *picture() const { return static_cast<ClickablePicture *>(widget()); }
+    QAccessible::Role role() const override { return picture()->acts() ? QAccessible::Button : QAccessible::Graphic; }
     QStringList actionNames() const override
     {
-        return widget()->isEnabled() ? QStringList{pressAction()} : QStringList();
+        return picture()->acts() && picture()->isEnabled() ? QStringList{pressAction()} : QStringList();
     }
     void doAction(const QString &name) override
     {
-        if (name == pressAction() && widget()->isEnabled())
-            emit static_cast<ClickablePicture *>(widget())->clicked();
+        if (name == pressAction() && picture()->acts() && picture()->isEnabled())
+            emit picture()->clicked();
     }
 };
 

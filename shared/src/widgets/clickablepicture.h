@@ -4,6 +4,7 @@
 // saying what it does (a screen reader sees a button of that name), takes
 // keyboard focus in the window's tab order, and Space or Enter acts as a click.
 #include <QLabel>
+#include <QMetaMethod>
 
 namespace tarrow {
 
@@ -11,6 +12,9 @@ class ClickablePicture : public QLabel {
     Q_OBJECT
 public:
     explicit ClickablePicture(QWidget *parent = nullptr);
+    // Whether anything listens to the click; a picture that only shows
+    // (a logo) is no button to a screen reader.
+    bool acts() const { return isSignalConnected(QMetaMethod::fromSignal(&ClickablePicture::clicked)); }
 
 signals:
     void clicked();

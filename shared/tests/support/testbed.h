@@ -21,11 +21,14 @@
 
 namespace testbed {
 
-// Records the files it is asked to play (with ".wav"), plays nothing.
+// Records the files it is asked to play (with ".wav") and counts the
+// closes of the open recording; plays nothing.
 class RecordingPlayer : public tarrow::WavePlayer {
 public:
     void play(const QString &file) override { played << file; }
+    void close() override { ++closes; }
     QStringList played;
+    int closes = 0;
 };
 
 // Message boxes are logged as "title: text" and answered from `answers` in
