@@ -67,11 +67,12 @@ WordSearch::WordSearch(QWidget *parent) : QWidget(parent), m_authoring(*this, *t
     setFixedSize(twips(6570), twips(6000));
 
     const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignVCenter;
-    cmdRoll = makeLabel(this, QStringLiteral("cmdRoll"), twipsRect(1695, 120, 3135, 495), meadFont(), QColor(255, 0, 0),
+    const QFont mead = meadFont();
+    cmdRoll = makeLabel(this, QStringLiteral("cmdRoll"), twipsRect(1695, 120, 3135, 495), mead, QColor(255, 0, 0),
                         centred, QStringLiteral("Word Search"));
     Image3 = makePicture(this, QStringLiteral("Image3"), twipsRect(5880, 120, 480, 480),
                          QStringLiteral(":/frame/pen.png"), QStringLiteral("Authoring"));
-    Label2 = makeLabel(this, QStringLiteral("Label2"), twipsRect(0, 1065, 1080, 495), meadFont(), QColor(0, 192, 0),
+    Label2 = makeLabel(this, QStringLiteral("Label2"), twipsRect(0, 1065, 1080, 495), mead, QColor(0, 192, 0),
                        Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Label2"));
     Label2->adjustSize();
 
@@ -101,9 +102,9 @@ WordSearch::WordSearch(QWidget *parent) : QWidget(parent), m_authoring(*this, *t
                          QStringLiteral(":/frame/dice.png"), QStringLiteral("New letters"));
     Image2 = makePicture(this, QStringLiteral("Image2"), twipsRect(1800, 5280, 480, 480),
                          QStringLiteral(":/frame/trafficlight.png"), QStringLiteral("Check the word"));
-    Label3 = makeLabel(this, QStringLiteral("Label3"), twipsRect(3960, 5265, 1215, 495), meadFont(), QColor(0, 0, 255),
+    Label3 = makeLabel(this, QStringLiteral("Label3"), twipsRect(3960, 5265, 1215, 495), mead, QColor(0, 0, 255),
                        Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("SCORE"));
-    lblScore = makeLabel(this, QStringLiteral("lblScore"), twipsRect(5040, 5280, 735, 495), meadFont(),
+    lblScore = makeLabel(this, QStringLiteral("lblScore"), twipsRect(5040, 5280, 735, 495), mead,
                          QColor(128, 0, 0), centred, QStringLiteral("0"));
     Image5 = makePicture(this, QStringLiteral("Image5"), twipsRect(5880, 5280, 480, 480),
                          QStringLiteral(":/frame/door.png"), QStringLiteral("Exit"));
