@@ -1,4 +1,5 @@
-// Rebuild the hangman pictures: g++ -std=c++20 -fPIC tools/drawhangman.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/drawhangman && /tmp/drawhangman hangman/assets
+// Draws hangman's pictures into hangman/assets of a source tree, and the
+// traffic light, which every game starts a round with, into shared/assets.
 
 #include <QDir>
 #include <QFont>
@@ -864,16 +865,20 @@ int main(int argc, char **argv)
     // Fonts and painting need a GUI application, but no screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("hangman/assets");
-    if (!QDir().mkpath(dir)) {
-        std::fprintf(stderr, "cannot create %s\n", qPrintable(dir));
-        return 1;
+    const QDir tree(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
+    const QString dir = tree.filePath(QStringLiteral("hangman/assets"));
+    const QString frameDir = tree.filePath(QStringLiteral("shared/assets"));
+    for (const QString &folder : {dir, frameDir}) {
+        if (!QDir().mkpath(folder)) {
+            std::fprintf(stderr, "cannot create %s\n", qPrintable(folder));
+            return 1;
+        }
     }
     bool ok = save(drawBackground(), dir, "background.png");
     for (int k = 0; k <= 6; ++k) ok = save(drawGallows(k), dir, QString("gallows%1.png").arg(k)) && ok;
     ok = save(drawFace(32), dir, "face.png") && ok;
     ok = save(drawFace(64), dir, "face64.png") && ok;
     ok = save(drawGrave(), dir, "grave.png") && ok;
-    ok = save(drawTrafficLight(), dir, "trafficlight.png") && ok;
+    ok = save(drawTrafficLight(), frameDir, "trafficlight.png") && ok;
     return ok ? 0 : 1;
 }
