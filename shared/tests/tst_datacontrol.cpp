@@ -1,5 +1,6 @@
 #include "data/datacontrol.h"
 #include "data/dictionary.h"
+#include "testbed.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,37 +73,6 @@ QList<Pair> samplePairs()
     };
 }
 
-// Runs statements as another SQLite tool would: no collation of ours.
-void otherTool(const QString &path, const char *sql)
-{
-    sqlite3 *db = nullptr;
-    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-    char *error = nullptr;
-    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
-    const QString message = QString::fromUtf8(error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-    QVERIFY2(rc == SQLITE_OK, qPrintable(message));
-}
-
-// What SQLite's own check says of a file, "ok" when it finds no damage.
-QString integrityCheck(const QString &path)
-{
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return QStringLiteral("cannot open");
-    }
-    QStringList lines;
-    sqlite3_stmt *stmt = nullptr;
-    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr);
-    while (sqlite3_step(stmt) == SQLITE_ROW)
-        lines << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return lines.join(u'\n');
-}
-
 QStringList readAll(DataControl &control, BoundLabel *label)
 {
     QStringList out;
@@ -140,7 +110,7 @@ private slots:
     void cleanupTestCase()
     {
         // After every write of these tests, SQLite's own check finds no damage.
-        QCOMPARE(integrityCheck(m_path), QStringLiteral("ok"));
+        QCOMPARE(testbed::integrityCheck(m_path), QStringLiteral("ok"));
     }
 
     void lookUp_data()
@@ -544,7 +514,7 @@ private slots:
         QFETCH(QString, value);
         QFETCH(QStringList, expected);
         const QString path = m_dir.filePath(QStringLiteral("Indexed%1.mdb").arg(QTest::currentDataTag()));
-        otherTool(path, "CREATE TABLE Words(WordID INTEGER PRIMARY KEY, HomeWord TEXT COLLATE NOCASE, HomeSize INTEGER);"
+        testbed::execAt(path, "CREATE TABLE Words(WordID INTEGER PRIMARY KEY, HomeWord TEXT COLLATE NOCASE, HomeSize INTEGER);"
                         "CREATE INDEX ix ON Words(HomeWord);"
                         "INSERT INTO Words(HomeWord) VALUES ('\xc3\x89" "z'),('\xc3\xa9" "a'),('abc');");
 
@@ -562,7 +532,7 @@ private slots:
         words.edit();
         words.setField(QStringLiteral("HomeWord"), QStringLiteral("Éb"));
         words.update();
-        QCOMPARE(integrityCheck(path), QStringLiteral("ok"));
+        QCOMPARE(testbed::integrityCheck(path), QStringLiteral("ok"));
 
         // The stored words are found again, by our look-up and by the other tool's index.
         lookUp.setRecordSource(lookUp.recordSource(), {QStringLiteral("ÉC")});
@@ -595,9 +565,9 @@ private slots:
         QFETCH(bool, changeable);
         const QString path = m_dir.filePath(QStringLiteral("RowId%1.mdb").arg(QTest::currentDataTag()));
         QFile::remove(path);
-        otherTool(path, schema.constData());
+        testbed::execAt(path, schema.constData());
         const bool idColumns = schema.contains("rowid,");
-        otherTool(path, idColumns ? "INSERT INTO Words(rowid, _rowid_, oid, HomeWord) VALUES (1, 1, 1, 'one'), (1, 1, 1, 'two'), (1, 1, 1, 'three')"
+        testbed::execAt(path, idColumns ? "INSERT INTO Words(rowid, _rowid_, oid, HomeWord) VALUES (1, 1, 1, 'one'), (1, 1, 1, 'two'), (1, 1, 1, 'three')"
                       : schema.contains("rowid INTEGER") ? "INSERT INTO Words(rowid, HomeWord) VALUES (1, 'one'), (1, 'two'), (1, 'three')"
                                                           : "INSERT INTO Words(HomeWord) VALUES ('one'), ('two'), ('three')");
 
@@ -649,7 +619,7 @@ private slots:
         }
         QCOMPARE(message.isEmpty(), changeable);
         QCOMPARE(readAll(all, word).size(), changeable ? 3 : 3);
-        QCOMPARE(integrityCheck(path), QStringLiteral("ok"));
+        QCOMPARE(testbed::integrityCheck(path), QStringLiteral("ok"));
     }
 };
 

@@ -53,35 +53,6 @@ QList<Row> storedRows(const QString &path)
     return rows;
 }
 
-// Statements run by another program on the file, without our collation.
-void otherProgram(const QString &path, const char *sql)
-{
-    sqlite3 *db = nullptr;
-    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-    char *error = nullptr;
-    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
-    const QString message = QString::fromUtf8(error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-    QVERIFY2(rc == SQLITE_OK, qPrintable(message));
-}
-
-// What SQLite's own check finds in a file: "ok" when no damage.
-QString integrityCheck(const QString &path)
-{
-    sqlite3 *db = nullptr;
-    QStringList lines;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt *stmt = nullptr;
-        sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr);
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            lines << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
-        sqlite3_finalize(stmt);
-    }
-    sqlite3_close(db);
-    return lines.join(u'\n');
-}
-
 // Every store into Words fails, as on a full disk.
 const char *kRefuseStores = "CREATE TRIGGER full1 BEFORE UPDATE ON Words BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;"
                             "CREATE TRIGGER full2 BEFORE INSERT ON Words BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;";
@@ -134,7 +105,7 @@ void TestDataEntry::cleanup()
     m_window.reset();
     // Whatever the window wrote, SQLite's own tools find the file sound.
     if (QFile::exists(m_path))
-        QCOMPARE(integrityCheck(m_path), QStringLiteral("ok"));
+        QCOMPARE(testbed::integrityCheck(m_path), QStringLiteral("ok"));
     m_bed.reset();
 }
 
@@ -315,7 +286,7 @@ void TestDataEntry::failedStoreOnMoveKeepsTheRecord()
     QTest::keyClicks(m_window->txtHomeWord, QStringLiteral("owl"));
     const QString typed = m_window->txtHomeWord->text();
     const QString caption = m_window->dbDataBar->caption();
-    otherProgram(m_path, kRefuseStores);
+    testbed::execAt(m_path, kRefuseStores);
 
     for (int attempt = 0; attempt < 2; ++attempt) {
         clickArrows(arrow);
@@ -329,7 +300,7 @@ void TestDataEntry::failedStoreOnMoveKeepsTheRecord()
     QCOMPARE(storedRows(m_path)[1].home.toString(), QStringLiteral("home1"));
 
     // Once the file takes stores again, the next arrow stores and moves.
-    otherProgram(m_path, kAcceptStores);
+    testbed::execAt(m_path, kAcceptStores);
     clickArrows(arrow);
     QCOMPARE(m_bed->dialogs.messages.size(), 2);
     const QList<Row> rows = storedRows(m_path);

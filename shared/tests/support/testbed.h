@@ -89,6 +89,38 @@ inline void sqlAt(const QString &path, const QString &statement, const QStringLi
     sqlite3_close(db);
 }
 
+// Runs statements (several, ";" between) as another SQLite program would:
+// no collation of ours.
+inline void execAt(const QString &path, const char *statements)
+{
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    char *error = nullptr;
+    const int rc = sqlite3_exec(db, statements, nullptr, nullptr, &error);
+    const QString message = QString::fromUtf8(error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+    QVERIFY2(rc == SQLITE_OK, qPrintable(message));
+}
+
+// What SQLite's own check says of a file: "ok" when it finds no damage.
+inline QString integrityCheck(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return QStringLiteral("cannot open");
+    }
+    QStringList lines;
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr);
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        lines << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return lines.join(u'\n');
+}
+
 inline void addWordAt(const QString &path, const Word &w)
 {
     const QString target = w.target.isEmpty() ? w.home : w.target;
