@@ -99,7 +99,7 @@ WordSearch::WordSearch(QWidget *parent) : QWidget(parent), m_authoring(*this, *t
     grLetters->setColumns(kGridColumns);
 
     Image1 = makePicture(this, QStringLiteral("Image1"), twipsRect(240, 5280, 480, 480),
-                         QStringLiteral(":/frame/dice.png"), QStringLiteral("New letters"));
+                         QStringLiteral(":/frame/dice.png"), QStringLiteral("Deal new letters"));
     Image2 = makePicture(this, QStringLiteral("Image2"), twipsRect(1800, 5280, 480, 480),
                          QStringLiteral(":/frame/trafficlight.png"), QStringLiteral("Check the word"));
     Label3 = makeLabel(this, QStringLiteral("Label3"), twipsRect(3960, 5265, 1215, 495), mead, QColor(0, 0, 255),

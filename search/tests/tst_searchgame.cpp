@@ -6,7 +6,10 @@
 #include "data/dataerror.h"
 #include "widgets/clickablepicture.h"
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QSignalSpy>
+#include <QTimer>
 
 using namespace searchtest;
 using testbed::Word;
@@ -28,6 +31,7 @@ private slots:
     void programMovesAreNoChoices();
     void foundTwice();
     void acceptedThroughQuestion();
+    void enterOnTheQuestionRefuses();
     void trafficLight();
     void selectionSurvivesTrafficLight();
     void newRound();
@@ -324,6 +328,39 @@ void TestSearchGame::acceptedThroughQuestion()
     QVERIFY(bed.dialogs.messages.isEmpty());
     QVERIFY(bed.player.played.isEmpty());
     QCOMPARE(bed.score(), QStringLiteral("1"));
+}
+
+void TestSearchGame::enterOnTheQuestionRefuses()
+{
+    SearchBed bed;
+    bed.makeDictionary(testbed::latinLetters(), kWords);
+    bed.layBoard(testbed::latinLetters(), kBoard);
+    bed.start();
+    bed.forget();
+    // The real message box: a player who presses Enter does not add a word.
+    tarrow::setDialogs(nullptr);
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        buttons = box->standardButtons();
+        QTest::keyClick(box, Qt::Key_Return);
+        if (box->isVisible())
+            box->reject();
+    });
+    bed.select(0, 2, 0, 0);
+    tarrow::setDialogs(&bed.dialogs);
+    QCOMPARE(title, QStringLiteral("WORDWEAVE"));
+    QCOMPARE(text, kUnknownPrompt);
+    QCOMPARE(icon, QMessageBox::Warning);
+    QCOMPARE(buttons, QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(bed.played(), QStringList{QStringLiteral("wrong.wav")});
+    QCOMPARE(bed.score(), QStringLiteral("0"));
 }
 
 void TestSearchGame::trafficLight()
