@@ -14,6 +14,7 @@
 
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <future>
 #include <optional>
 
 namespace anagram {
@@ -89,15 +91,9 @@ frmAnag::frmAnag(QWidget *parent) : QWidget(parent), m_authoring(*this, *this, a
     resize(tarrow::twips(kClientWidth), tarrow::twips(kClientHeight));
     setFixedSize(size());
 
-    QPalette palette = this->palette();
-    const QPixmap paper(QStringLiteral(":/anagram/paper.png"));
-    if (paper.isNull())
-        palette.setColor(QPalette::Window, QColor(238, 224, 194));
-    else
-        palette.setBrush(QPalette::Window, QBrush(paper));
-    palette.setColor(QPalette::WindowText, Qt::black);
-    setPalette(palette);
-    setAutoFillBackground(true);
+    // Another thread decodes the paper while this one builds the controls
+    // (the first display font reads the whole font list).
+    auto paper = std::async(std::launch::async, [] { return QImage(QStringLiteral(":/anagram/paper.png")); });
 
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     Label1 = makeLabel(this, QStringLiteral("Label1"), twipsRect(2160, 0, 2655, 615), tarrow::displayFont(kHarrington, 20.25),
@@ -165,6 +161,16 @@ frmAnag::frmAnag(QWidget *parent) : QWidget(parent), m_authoring(*this, *this, a
     dbSpecial = new tarrow::DataControl(QStringLiteral("dbSpecial"), tarrow::kDefaultDictionary,
                                         QStringLiteral("HomeLetters"), 2, this);
     lblSpecial = dbSpecial->bindLabel(QStringLiteral("Word"));
+
+    QPalette palette = this->palette();
+    const QImage paperImage = paper.get();
+    if (paperImage.isNull())
+        palette.setColor(QPalette::Window, QColor(238, 224, 194));
+    else
+        palette.setBrush(QPalette::Window, QBrush(QPixmap::fromImage(paperImage)));
+    palette.setColor(QPalette::WindowText, Qt::black);
+    setPalette(palette);
+    setAutoFillBackground(true);
 
     // The entry box comes first in the tab order.
     setTabOrder(txtEnter, Image2);
