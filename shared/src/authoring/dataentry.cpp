@@ -1,6 +1,7 @@
 #include "authoring/dataentry.h"
 
 #include "data/datacontrol.h"
+#include "data/dictionary.h"
 #include "frame.h"
 #include "widgets/twips.h"
 #include "widgets/splash.h"
@@ -162,8 +163,8 @@ frmData::frmData(const QString &programTitle, QWidget *parent) : QWidget(parent,
     cmdDelete = button("cmdDelete", QStringLiteral("Delete this record"), 4920, 4680, 1695);
     cmdDone = button("cmdDone", QStringLiteral("&Done"), 5400, 5400, 1215);
 
-    dbData = new DataControl(QStringLiteral("dbData"), QStringLiteral("French.mdb"), QStringLiteral("Words"), 1, this);
-    dbCat = new DataControl(QStringLiteral("dbCat"), QStringLiteral("French.mdb"), QStringLiteral("Categories"), 1, this);
+    dbData = new DataControl(QStringLiteral("dbData"), kDefaultDictionary, QStringLiteral("Words"), 1, this);
+    dbCat = new DataControl(QStringLiteral("dbCat"), kDefaultDictionary, QStringLiteral("Categories"), 1, this);
     dbDataBar = new RecordNavigator(*dbData, this);
     dbDataBar->setObjectName(QStringLiteral("dbData"));
     dbDataBar->setGeometry(twipsRect(120, 5520, 4335, 300));
