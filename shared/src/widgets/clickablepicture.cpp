@@ -37,7 +37,10 @@ void ClickablePicture::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         event->accept();
-        emit clicked();
+        // A key held down is one click, as on a button: a held Enter must
+        // not deal word after word.
+        if (!event->isAutoRepeat())
+            emit clicked();
         return;
     default:
         QLabel::keyPressEvent(event);

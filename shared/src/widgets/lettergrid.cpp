@@ -213,7 +213,11 @@ void LetterGrid::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Down: setCurrentCell(std::min(m_row + 1, m_rows - 1), m_column); break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Space: emit cellChosen(m_row, m_column); break;
+    case Qt::Key_Space:
+        // A key held down chooses once; the arrows may repeat.
+        if (!event->isAutoRepeat())
+            emit cellChosen(m_row, m_column);
+        break;
     default: QWidget::keyPressEvent(event); return;
     }
 }
