@@ -18,11 +18,9 @@
 #include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
-#include <QImage>
 #include <QPixmap>
 #include <QRadioButton>
 
-#include <future>
 
 namespace hangman {
 
@@ -78,7 +76,7 @@ frmHangman::frmHangman(QWidget *parent)
 
     // The wood picture is the largest to decode: another thread reads it
     // while this one builds the controls.
-    auto wood = std::async(std::launch::async, [] { return QImage(QStringLiteral(":/hangman/background.png")); });
+    tarrow::BackgroundPicture wood(QStringLiteral(":/hangman/background.png"));
 
     // Created first so that it lies behind the board.
     Shape2 = new QFrame(this);
@@ -153,14 +151,7 @@ frmHangman::frmHangman(QWidget *parent)
     dbWavs = new tarrow::DataControl(QStringLiteral("dbWavs"), tarrow::kDefaultDictionary, QStringLiteral("HomeLetters"), 1, this);
     lblWavs = dbWavs->bindLabel(QStringLiteral("ID"));
 
-    QPalette palette = this->palette();
-    const QImage woodImage = wood.get();
-    if (woodImage.isNull())
-        palette.setColor(QPalette::Window, QColor(74, 30, 20));
-    else
-        palette.setBrush(QPalette::Window, QBrush(QPixmap::fromImage(woodImage)));
-    setPalette(palette);
-    setAutoFillBackground(true);
+    wood.applyTo(this, QColor(74, 30, 20));
 
     connect(Image1, &tarrow::ClickablePicture::clicked, this, &frmHangman::NewWord);
     connect(Image2, &tarrow::ClickablePicture::clicked, this, &frmHangman::EnterAuthoring);

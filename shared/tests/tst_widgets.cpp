@@ -1,6 +1,7 @@
 // The keyboard on the frame's acting controls: a key held down acts once.
 #include "widgets/clickablepicture.h"
 #include "widgets/lettergrid.h"
+#include "widgets/window.h"
 
 #include <QKeyEvent>
 #include <QSignalSpy>
@@ -13,6 +14,8 @@ private slots:
     void heldKeyClicksPictureOnce();
     void heldKeyChoosesCellOnce_data();
     void heldKeyChoosesCellOnce();
+    void backgroundPicture_data();
+    void backgroundPicture();
 };
 
 namespace {
@@ -67,6 +70,36 @@ void TestWidgets::heldKeyChoosesCellOnce()
     press(&grid, Qt::Key(key), false);
     QCOMPARE(chosen.size(), 2);
     QCOMPARE(chosen.last(), (QVariantList{0, 2}));
+}
+
+void TestWidgets::backgroundPicture_data()
+{
+    QTest::addColumn<QString>("resource");
+    QTest::addColumn<bool>("readable");
+    QTest::newRow("the frame's door") << ":/frame/door.png" << true;
+    QTest::newRow("missing") << ":/frame/no-such-picture.png" << false;
+}
+
+// The window paints the picture, tiled, or the fallback colour.
+void TestWidgets::backgroundPicture()
+{
+    QFETCH(QString, resource);
+    QFETCH(bool, readable);
+    const QImage expected(resource);
+    QCOMPARE(!expected.isNull(), readable);
+    QWidget window;
+    tarrow::BackgroundPicture picture(resource);
+    picture.applyTo(&window, QColor(74, 30, 20));
+    QVERIFY(window.autoFillBackground());
+    const QBrush brush = window.palette().brush(QPalette::Window);
+    if (readable) {
+        QCOMPARE(brush.style(), Qt::TexturePattern);
+        QCOMPARE(brush.texture().toImage().convertToFormat(QImage::Format_ARGB32),
+                 expected.convertToFormat(QImage::Format_ARGB32));
+    } else {
+        QCOMPARE(brush.style(), Qt::SolidPattern);
+        QCOMPARE(brush.color(), QColor(74, 30, 20));
+    }
 }
 
 QTEST_MAIN(TestWidgets)

@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPixmap>
+#include <QWidget>
 
 namespace tarrow {
 
@@ -34,6 +35,23 @@ ClickablePicture *makePicture(QWidget *parent, const QString &name, const QRect 
     image->setAttribute(Qt::WA_TranslucentBackground);
     image->setAccessibleName(accessibleName);
     return image;
+}
+
+BackgroundPicture::BackgroundPicture(const QString &resource)
+    : m_image(std::async(std::launch::async, [resource] { return QImage(resource); }))
+{
+}
+
+void BackgroundPicture::applyTo(QWidget *window, const QColor &fallback)
+{
+    const QImage image = m_image.valid() ? m_image.get() : QImage();
+    QPalette palette = window->palette();
+    if (image.isNull())
+        palette.setColor(QPalette::Window, fallback);
+    else
+        palette.setBrush(QPalette::Window, QBrush(QPixmap::fromImage(image)));
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
 }
 
 QFont namedFont(const QString &family, double points, bool bold, bool italic)

@@ -2,8 +2,11 @@
 // Building a game window: labels, pictures and fonts at their places in twips.
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QRect>
 #include <QString>
+
+#include <future>
 
 class QLabel;
 class QWidget;
@@ -20,6 +23,20 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QRect &geometry, c
 // click does ("New word", "Exit"), so a screen reader can name it.
 ClickablePicture *makePicture(QWidget *parent, const QString &name, const QRect &geometry, const QString &picture,
                               const QString &accessibleName);
+
+// A window's tiled background picture. Decoding a large picture takes a
+// while, so it starts on another thread when this is made, and the window
+// builds its controls meanwhile; applyTo waits for it.
+class BackgroundPicture {
+public:
+    explicit BackgroundPicture(const QString &resource);
+    // The picture as the window's background, tiled; the fallback colour
+    // where it cannot be read. The window paints its background itself.
+    void applyTo(QWidget *window, const QColor &fallback);
+
+private:
+    std::future<QImage> m_image;
+};
 
 // A font by family and size in points.
 QFont namedFont(const QString &family, double points, bool bold = false, bool italic = false);
