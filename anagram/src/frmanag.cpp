@@ -396,10 +396,12 @@ void frmAnag::AppendSpecialLetter(int index)
 bool frmAnag::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == txtEnter && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        // The Return key and the keypad's Enter are both Enter.
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            CheckAnswer(13);
+        const auto *key = static_cast<QKeyEvent *>(event);
+        // The Return key and the keypad's Enter are both Enter. Held down,
+        // it judges once, as a button acts once.
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (!key->isAutoRepeat())
+                CheckAnswer(13);
             return true;
         }
     }

@@ -5,6 +5,8 @@
 
 #include "anagramrules.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QSet>
 
 using anagramtest::Bed;
@@ -70,6 +72,7 @@ private slots:
     void askedWordKeepsItsCase();
     void enterKeys_data();
     void enterKeys();
+    void enterHeldDown();
     void trafficLightMidWord();
     void specialGeometry_data();
     void specialGeometry();
@@ -256,6 +259,24 @@ void TestAnagramGame::enterKeys()
     QTest::keyClick(bed.entry(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(bed.window->rules().tries(), judged ? 1 : 0);
     QCOMPARE(bed.sounds.files(), judged ? QStringList{QStringLiteral("wrong.wav")} : QStringList());
+}
+
+// Enter held down judges once.
+void TestAnagramGame::enterHeldDown()
+{
+    Bed bed;
+    bed.writeSettings();
+    makeCatDictionary(bed);
+    bed.start();
+    QTest::keyClicks(bed.entry(), QStringLiteral("xyz"));
+    QTest::keyPress(bed.entry(), Qt::Key_Return);
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+        QApplication::sendEvent(bed.entry(), &repeat);
+    }
+    QTest::keyRelease(bed.entry(), Qt::Key_Return);
+    QCOMPARE(bed.window->rules().tries(), 1);
+    QVERIFY(anagramtest::isScrambleOf(bed.anagram(), QStringLiteral("cat")));
 }
 
 // The traffic light in the middle of a word: the typed text and the score
