@@ -103,6 +103,9 @@ Wordweave::Wordweave(QWidget *parent) : QWidget(parent), m_authoring(*this, *thi
     grLetters->setRows(kGridSize);
     grLetters->setColumns(kGridSize);
     grLetters->setAccessibleName(QStringLiteral("Letter grid: choose a letter to add it to your word"));
+    // A click on a cell leaves the keyboard in the entry box, so that the
+    // player can go on typing and press Enter; Tab reaches the grid.
+    grLetters->setFocusPolicy(Qt::TabFocus);
     QPalette board = grLetters->palette();
     board.setColor(QPalette::Base, Qt::white);
     board.setColor(QPalette::Text, Qt::black);

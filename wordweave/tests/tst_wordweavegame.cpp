@@ -7,6 +7,7 @@
 #include "widgets/clickablepicture.h"
 #include "widgets/twips.h"
 
+#include <QApplication>
 #include <QProcess>
 #include <QThread>
 
@@ -84,11 +85,16 @@ private slots:
         Bed bed;
         makeGame(bed);
         bed.start();
+        QApplication::setActiveWindow(bed.window.get());
+        QVERIFY(QTest::qWaitForWindowActive(bed.window.get()));
+        QCOMPARE(QApplication::focusWidget(), bed.entry());
         bed.player.played.clear();
         bed.pick(QStringLiteral("c"));
         bed.pick(QStringLiteral("a"));
         bed.pick(QStringLiteral("a"));
         QCOMPARE(bed.entry()->text(), QStringLiteral("caa"));
+        // The keyboard stays in the entry box.
+        QCOMPARE(QApplication::focusWidget(), bed.entry());
         QCOMPARE(bed.player.played, (QStringList{bed.letterSound("c"), bed.letterSound("a"), bed.letterSound("a")}));
         // Moving the current cell from the program or the arrows chooses nothing.
         bed.letters()->setCurrentCell(0, 2);
