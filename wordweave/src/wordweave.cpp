@@ -19,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -28,7 +27,6 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
-#include <future>
 
 namespace wordweave {
 
@@ -80,8 +78,7 @@ Wordweave::Wordweave(QWidget *parent) : QWidget(parent), m_authoring(*this, *thi
     setFixedSize(size());
     setFont(namedFont(QStringLiteral("Arial"), 21.75));
 
-    // Another thread decodes the background while this one builds the controls.
-    auto background = std::async(std::launch::async, [] { return QImage(QStringLiteral(":/wordweave/background.png")); });
+    tarrow::BackgroundPicture background(QStringLiteral(":/wordweave/background.png"));
 
     cmdRoll = makeLabel(this, QStringLiteral("cmdRoll"), twipsRect(1695, 120, 3135, 495), ransomFont(21.75),
                         QColor(255, 0, 0), Qt::AlignCenter, QStringLiteral("WORDWEAVE"));
@@ -161,14 +158,7 @@ Wordweave::Wordweave(QWidget *parent) : QWidget(parent), m_authoring(*this, *thi
                                      QStringLiteral("UserWords"), 1, this);
     lblUser = dbUser->bindLabel(QStringLiteral("HomeWord"));
 
-    QPalette palette = this->palette();
-    const QImage ground = background.get();
-    if (ground.isNull())
-        palette.setColor(QPalette::Window, QColor(8, 14, 64));
-    else
-        palette.setBrush(QPalette::Window, QBrush(QPixmap::fromImage(ground)));
-    setPalette(palette);
-    setAutoFillBackground(true);
+    background.applyTo(this, QColor(8, 14, 64));
 
     connect(Image1, &tarrow::ClickablePicture::clicked, this, &Wordweave::NewRound);
     connect(Image2, &tarrow::ClickablePicture::clicked, this, &Wordweave::CheckWord);
