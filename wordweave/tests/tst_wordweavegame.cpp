@@ -236,6 +236,7 @@ private slots:
         QCOMPARE(wwtest::userWords(bed.userPath()), QStringList{QStringLiteral("oat")});
         const QStringList leftovers = QDir(bed.folder()).entryList({QStringLiteral(".User.mdb*")}, QDir::Hidden | QDir::Files);
         QCOMPARE(leftovers, QStringList());
+        QCOMPARE(testbed::integrityCheck(bed.userPath()), QStringLiteral("ok"));
     }
 
     void brokenUserDictionary_data()
@@ -511,6 +512,7 @@ private slots:
         QStringList words = wwtest::userWords(bed.userPath());
         words.sort();
         QCOMPARE(words, (QStringList{QStringLiteral("elsewhere"), QStringLiteral("oat"), QStringLiteral("toad")}));
+        QCOMPARE(testbed::integrityCheck(bed.userPath()), QStringLiteral("ok"));
         other.reset();
     }
 
@@ -543,6 +545,7 @@ private slots:
         QStringList expected = writerWords(QStringLiteral("a")) + writerWords(QStringLiteral("b"));
         expected.sort();
         QCOMPARE(words, expected);
+        QCOMPARE(testbed::integrityCheck(bed.userPath()), QStringLiteral("ok"));
     }
 
     // Only as a child of twoProcesses: adds its twenty words through the window.
