@@ -5,6 +5,7 @@
 // Goal: at most 1.5 times the baseline.
 //
 // Usage: bench_wordweave [repetitions]   (runs headless)
+#include "data/datacontrol.h"
 #include "data/dictionary.h"
 #include "frame.h"
 #include "wordweave.h"
@@ -199,7 +200,10 @@ int main(int argc, char *argv[])
     baseline.run(baseList);
     window.FindAllWords();
 
-    std::vector<double> game, base;
+    // The data control's part: the same query refreshed, nothing else.
+    tarrow::DataControl control(QStringLiteral("probe"), QStringLiteral("French.mdb"), wordweave::computerListQuery(), 2);
+    control.refresh();
+    std::vector<double> game, base, query;
     long baseCount = 0;
     for (int i = 0; i < reps; ++i) {
         QElapsedTimer t;
@@ -209,6 +213,9 @@ int main(int argc, char *argv[])
         t.restart();
         baseCount = baseline.run(baseList);
         base.push_back(double(t.nsecsElapsed()) / 1e6);
+        t.restart();
+        control.refresh();
+        query.push_back(double(t.nsecsElapsed()) / 1e6);
     }
     const QString list = found->toPlainText();
     if (list.toStdString() != baseList) {
@@ -219,6 +226,7 @@ int main(int argc, char *argv[])
     std::printf("words listed: %ld of %d\n", baseCount, kWords);
     std::printf("FindAllWords  median %.1f ms over %d runs\n", g, reps);
     std::printf("baseline      median %.1f ms (SQLite C API and a plain letter count)\n", b);
+    std::printf("of FindAllWords, the data control's query alone: median %.1f ms\n", median(query));
     std::printf("ratio FindAllWords/baseline: %.2f (goal <= 1.5): %s\n", g / b, g / b <= 1.5 ? "met" : "NOT met");
     tarrow::setWavePlayer(nullptr);
     tarrow::setRandomSource({});
