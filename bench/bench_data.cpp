@@ -27,6 +27,8 @@ constexpr int kRows = 200000;
 QString g_path;
 const char *kListQuery = "select HomeWord as Word from Words where HomeSize > 2 and HomeSize < 14";
 const char *kLookUp = "select HomeWord as Word, WordID as ID from Words where HomeWord = ?";
+// The same look-up compared as the games compare words: case-insensitive for every letter.
+const char *kLookUpRaw = "select HomeWord as Word, WordID as ID from Words where HomeWord = ? collate UNICODE_NOCASE";
 
 QString wordFor(int i)
 {
@@ -84,7 +86,7 @@ void BM_LookUpRaw(benchmark::State &state)
     tarrow::installUnicodeNocase(db);
     // Prepared once, as a careful hand-written loop would.
     sqlite3_stmt *stmt = nullptr;
-    sqlite3_prepare_v2(db, kLookUp, -1, &stmt, nullptr);
+    sqlite3_prepare_v2(db, kLookUpRaw, -1, &stmt, nullptr);
     int i = 0;
     for (auto _ : state) {
         const QByteArray word = lookUpWord(i++).toUtf8();
