@@ -91,15 +91,18 @@ frmAnag::frmAnag(QWidget *parent) : QWidget(parent), m_authoring(*this, *this, a
     resize(tarrow::twips(kClientWidth), tarrow::twips(kClientHeight));
     setFixedSize(size());
 
-    // Another thread decodes the paper while this one builds the controls
-    // (the first display font reads the whole font list).
+    // Reading the machine's font list is the slowest step of the start-up:
+    // another thread does it while this one builds the window and reads the
+    // dictionary, and the display fonts are set once it is done.
+    m_fontList = std::async(std::launch::async, [] { tarrow::hasFamily(kHarrington.family); });
+    // Another thread decodes the paper while this one builds the controls.
     auto paper = std::async(std::launch::async, [] { return QImage(QStringLiteral(":/anagram/paper.png")); });
 
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    Label1 = makeLabel(this, QStringLiteral("Label1"), twipsRect(2160, 0, 2655, 615), tarrow::displayFont(kHarrington, 20.25),
+    Label1 = makeLabel(this, QStringLiteral("Label1"), twipsRect(2160, 0, 2655, 615), QFont(),
                        Qt::black, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("ANAGRAMS"));
     lblLbAnagram = makeLabel(this, QStringLiteral("lblLbAnagram"), twipsRect(0, 840, 1335, 375),
-                             tarrow::displayFont(kHarrington, 14.25), Qt::black, right, QStringLiteral("Anagram"));
+                             QFont(), Qt::black, right, QStringLiteral("Anagram"));
 
     lblAnagram = new QLabel(this);
     lblAnagram->setObjectName(QStringLiteral("lblAnagram"));
@@ -114,7 +117,7 @@ frmAnag::frmAnag(QWidget *parent) : QWidget(parent), m_authoring(*this, *this, a
     lblAnagram->setAccessibleName(QStringLiteral("Anagram"));
 
     lblTxLabel = makeLabel(this, QStringLiteral("lblTxLabel"), twipsRect(0, 1560, 1335, 375),
-                           tarrow::displayFont(kHarrington, 14.25), Qt::black, right, QStringLiteral("Word"));
+                           QFont(), Qt::black, right, QStringLiteral("Word"));
 
     txtEnter = new QLineEdit(this);
     txtEnter->setObjectName(QStringLiteral("txtEnter"));
@@ -200,9 +203,19 @@ void frmAnag::StartAnagrams()
     NewAnagram();
     playsound(QStringLiteral("start"));
 
+    setDisplayFonts();
     tarrow::endSplash(*m_splash, *this, true);
     if (txtEnter->isEnabled())
         txtEnter->setFocus();
+}
+
+void frmAnag::setDisplayFonts()
+{
+    if (m_fontList.valid())
+        m_fontList.get();
+    Label1->setFont(tarrow::displayFont(kHarrington, 20.25));
+    lblLbAnagram->setFont(tarrow::displayFont(kHarrington, 14.25));
+    lblTxLabel->setFont(tarrow::displayFont(kHarrington, 14.25));
 }
 
 void frmAnag::ReadSettings()

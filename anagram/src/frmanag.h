@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -74,6 +75,7 @@ protected:
 
 private:
     void ReadSettings();
+    void setDisplayFonts();
     void ResetGame();
     void NewAnagram();
     void LoadSpecialLetters();
@@ -111,6 +113,7 @@ private:
     tarrow::BoundLabel *lblSpecial;
 
     std::unique_ptr<tarrow::SplashWindow> m_splash;
+    std::future<void> m_fontList;
 
     AnagramRules m_rules;
     int m_specialCount = 0;

@@ -104,6 +104,12 @@ void TestAnagramGame::startUp()
     QCOMPARE(bed.scoreText(), QStringLiteral("0"));
     QCOMPARE(bed.caption(), QStringLiteral("Anagram"));
     QCOMPARE(bed.label(QStringLiteral("lblTxLabel"))->text(), QStringLiteral("Word"));
+    // The display face, or its stand-in, at the window's sizes.
+    QCOMPARE(bed.label(QStringLiteral("Label1"))->font().pointSizeF(), 20.25);
+    for (const char *name : {"lblLbAnagram", "lblTxLabel"}) {
+        QCOMPARE(bed.label(QString::fromLatin1(name))->font().pointSizeF(), 14.25);
+        QVERIFY(bed.label(QString::fromLatin1(name))->font().bold());
+    }
     QCOMPARE(bed.specialFrame()->title(), QStringLiteral("Special letters"));
     // The home letters' two special letters.
     QVERIFY(bed.specialFrame()->isVisible());
