@@ -86,6 +86,7 @@ private slots:
     void brokenDictionaryInDraw();
     void brokenDictionaryInLookUp();
     void moreThan32767Words();
+    void stuckRandomSourceEnds();
 };
 
 void TestAnagramGame::startUp()
@@ -535,6 +536,22 @@ void TestAnagramGame::moreThan32767Words()
     QCOMPARE(bed.words()->recordCount(), 33000);
     QCOMPARE(bed.asked(), QStringLiteral("w32968"));
     QVERIFY(bed.dialogs.messages.isEmpty());
+}
+
+// A random source that always gives 0 draws the first record and never a
+// place in the rest: the draw still ends, with the word in another order.
+void TestAnagramGame::stuckRandomSourceEnds()
+{
+    Bed bed;
+    bed.writeSettings();
+    makeCatDictionary(bed);
+    tarrow::setRandomSource([] { return 0.0; });
+    bed.start();
+    QCOMPARE(bed.asked(), QStringLiteral("cat"));
+    QCOMPARE(bed.anagram(), QStringLiteral("a t c "));
+    QVERIFY(bed.dialogs.messages.isEmpty());
+    bed.answer(QStringLiteral("cat"));
+    QCOMPARE(bed.score(), 2);
 }
 
 QTEST_MAIN(TestAnagramGame)
