@@ -91,13 +91,23 @@ frmAnag::frmAnag(QWidget *parent) : QWidget(parent), m_authoring(*this, *this, a
     resize(tarrow::twips(kClientWidth), tarrow::twips(kClientHeight));
     setFixedSize(size());
 
-    // Reading the machine's font list is the slowest step of the start-up:
-    // another thread does it while this one builds the window and reads the
-    // dictionary, and the display fonts are set once it is done.
+    // Reading the machine's font list and decoding the paper are the slowest
+    // steps of the start-up: other threads do them while the splash window
+    // comes up, and the controls are built once it shows.
     m_fontList = std::async(std::launch::async, [] { tarrow::hasFamily(kHarrington.family); });
-    // Another thread decodes the paper while this one builds the controls.
-    auto paper = std::async(std::launch::async, [] { return QImage(QStringLiteral(":/anagram/paper.png")); });
+    m_paper = std::async(std::launch::async, [] { return QImage(QStringLiteral(":/anagram/paper.png")); });
 
+    dbWords = new tarrow::DataControl(QStringLiteral("dbWords"), tarrow::kDefaultDictionary, QStringLiteral("Default"), 2, this);
+    lblHome = dbWords->bindLabel(QStringLiteral("Word"));
+    lblWordID = dbWords->bindLabel(QStringLiteral("ID"));
+    dbSpecial = new tarrow::DataControl(QStringLiteral("dbSpecial"), tarrow::kDefaultDictionary,
+                                        QStringLiteral("HomeLetters"), 2, this);
+    lblSpecial = dbSpecial->bindLabel(QStringLiteral("Word"));
+}
+
+// The controls, at their places; the display fonts come last (setDisplayFonts).
+void frmAnag::buildControls()
+{
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     Label1 = makeLabel(this, QStringLiteral("Label1"), twipsRect(2160, 0, 2655, 615), QFont(),
                        Qt::black, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("ANAGRAMS"));
@@ -158,15 +168,8 @@ frmAnag::frmAnag(QWidget *parent) : QWidget(parent), m_authoring(*this, *this, a
     Image3 = makePicture(this, QStringLiteral("Image3"), twipsRect(6000, 4200, 480, 480), QStringLiteral(":/frame/door.png"),
                          QStringLiteral("Exit"));
 
-    dbWords = new tarrow::DataControl(QStringLiteral("dbWords"), tarrow::kDefaultDictionary, QStringLiteral("Default"), 2, this);
-    lblHome = dbWords->bindLabel(QStringLiteral("Word"));
-    lblWordID = dbWords->bindLabel(QStringLiteral("ID"));
-    dbSpecial = new tarrow::DataControl(QStringLiteral("dbSpecial"), tarrow::kDefaultDictionary,
-                                        QStringLiteral("HomeLetters"), 2, this);
-    lblSpecial = dbSpecial->bindLabel(QStringLiteral("Word"));
-
     QPalette palette = this->palette();
-    const QImage paperImage = paper.get();
+    const QImage paperImage = m_paper.get();
     if (paperImage.isNull())
         palette.setColor(QPalette::Window, QColor(238, 224, 194));
     else
@@ -195,6 +198,7 @@ void frmAnag::StartAnagrams()
     m_splash = std::make_unique<tarrow::SplashWindow>(QStringLiteral(":/anagram/splash.png"), 6750, 3735);
     m_splash->setWindowTitle(QStringLiteral("Anagram is starting"));
     tarrow::beginSplash(*m_splash, *this);
+    buildControls();
 
     tarrow::globals().languageSide = QStringLiteral("home");
     tarrow::seedRandomFromTimer();

@@ -4,6 +4,7 @@
 #include "anagramrules.h"
 #include "authoring/authoring.h"
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -38,7 +39,7 @@ public:
     // Plays sound + ".wav" to its end.
     void playsound(const QString &sound);
 
-    // The start-up. Throws tarrow::DataError when the dictionary or its
+    // The start-up: builds the controls behind the splash window. Throws tarrow::DataError when the dictionary or its
     // letter table cannot be read at all; the window then stays hidden.
     void StartAnagrams();
 
@@ -74,6 +75,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void buildControls();
     void ReadSettings();
     void setDisplayFonts();
     void ResetGame();
@@ -114,6 +116,7 @@ private:
 
     std::unique_ptr<tarrow::SplashWindow> m_splash;
     std::future<void> m_fontList;
+    std::future<QImage> m_paper;
 
     AnagramRules m_rules;
     int m_specialCount = 0;
