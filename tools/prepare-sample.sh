@@ -24,7 +24,7 @@ script="$repo/tools/prepare-sample.sh"
 #    word lists change (or the format below, by its number). A player's
 #    User.mdb is never replaced, and a dictionary changed since it was made
 #    (a teacher's own words) is kept beside the new one as a .bak file.
-format=2
+format=3
 mkdict="$bin_dir/mkdict"
 if [ -x "$mkdict" ]; then
   want="$( (echo "format $format"; find "$repo/data" -maxdepth 1 -type f ! -name '*.ini' -print0 | sort -z \
@@ -34,7 +34,10 @@ if [ -x "$mkdict" ]; then
     echo "prepare-sample: building the sample dictionaries"
     fresh="$(mktemp -d "$sample/.mkdict.XXXXXX")"
     "$mkdict" "$repo/data" "$fresh"
-    for dict in French.mdb SpanishDict.mdb; do
+    # Wordweave, Word Search and Anagram offer only "*Dict.mdb" files: the
+    # French words under that name too, so a teacher can go back to them.
+    cp "$fresh/French.mdb" "$fresh/FrenchDict.mdb"
+    for dict in French.mdb FrenchDict.mdb SpanishDict.mdb; do
       if [ -f "$sample/$dict" ] && ! (cd "$sample" && sha256sum --status -c "$stamps/$dict.sum" 2>/dev/null); then
         keep="$sample/$dict.$(date +%Y%m%d-%H%M%S).bak"
         mv "$sample/$dict" "$keep"
