@@ -9,12 +9,10 @@
 #include "widgets/window.h"
 #include "widgets/twips.h"
 #include "widgets/lettergrid.h"
-#include "authoring/password.h"
 #include "settings/settings.h"
 #include "sound/sound.h"
 #include "widgets/splash.h"
 
-#include <QCloseEvent>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
@@ -63,13 +61,10 @@ tarrow::AuthoringConfig hangmanAuthoring()
 
 } // namespace
 
-frmHangman::frmHangman(QWidget *parent)
-    : QWidget(parent), m_authoring(*this, *this, hangmanAuthoring())
+frmHangman::frmHangman(QWidget *parent) : GameWindow(hangmanAuthoring(), parent)
 {
     setObjectName(QStringLiteral("frmHangman"));
     setWindowTitle(QStringLiteral("Hangman"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
     setWindowIcon(QIcon(QStringLiteral(":/hangman/face64.png")));
     setGeometry(twipsRect(1005, 3480, 7920, 6855));
     setFixedSize(size());
@@ -197,21 +192,13 @@ void frmHangman::StartHangman()
 
 void frmHangman::ReadSettings()
 {
-    tarrow::ReadSettings(QStringLiteral("Hangman.ini"),
-                         {
-                             {QStringLiteral("Level slider caption"), [this](const QString &v) { Label1->setText(v); }},
-                             {QStringLiteral("Score frame"), [this](const QString &v) { lblScTit->setText(v); }},
-                             {QStringLiteral("Hanged label"), [this](const QString &v) { lblHang->setText(v); }},
-                             {QStringLiteral("Reprieved label"), [this](const QString &v) { lblScore->setText(v); }},
-                             {QStringLiteral("Password label"), [this](const QString &v) { m_passwordPrompt = v; }},
-                             {QStringLiteral("Author name"),
-                              [this](const QString &v) {
-                                  m_authoringTitle = v;
-                                  m_authoring.texts().caption = v;
-                              }},
-                             {QString::fromLatin1(tarrow::kPasswordHashKey),
-                              [this](const QString &v) { m_authoring.setPasswordHash(v); }},
-                         });
+    readGameSettings(QStringLiteral("Hangman.ini"), {QStringLiteral("Password label"), QStringLiteral("Author name")},
+                     {
+                         {QStringLiteral("Level slider caption"), [this](const QString &v) { Label1->setText(v); }},
+                         {QStringLiteral("Score frame"), [this](const QString &v) { lblScTit->setText(v); }},
+                         {QStringLiteral("Hanged label"), [this](const QString &v) { lblHang->setText(v); }},
+                         {QStringLiteral("Reprieved label"), [this](const QString &v) { lblScore->setText(v); }},
+                     });
 }
 
 void frmHangman::LoadLetters()
@@ -408,8 +395,6 @@ void frmHangman::playWordRecording(const QString &word)
     }
 }
 
-void frmHangman::EnterAuthoring() { m_authoring.EnterAuthoring(); }
-
 QString frmHangman::dictionaryFile() const { return dbLetters->databaseName(); }
 
 void frmHangman::ChooseSide(int index)
@@ -484,15 +469,6 @@ void frmHangman::ResumeAfterAuthoring()
         return;
     }
     NewWord();
-}
-
-void frmHangman::ExitGame() { tarrow::ExitGame(); }
-
-void frmHangman::closeEvent(QCloseEvent *event) { tarrow::mainWindowCloseEvent(event); }
-
-void frmHangman::showError(const QString &text)
-{
-    tarrow::dialogs().message(this, text, m_authoring.config().programTitle, QMessageBox::Ok, QMessageBox::Warning);
 }
 
 } // namespace hangman

@@ -1,10 +1,9 @@
 #pragma once
 // The hangman game window: the hidden word, the letter board, the gallows,
 // the counters and the level markers.
-#include "authoring/authoring.h"
 #include "hangmanrules.h"
+#include "widgets/gamewindow.h"
 
-#include <QWidget>
 #include <array>
 #include <memory>
 #include <vector>
@@ -30,7 +29,7 @@ extern int wordListLevel;
 // The title of message boxes.
 inline constexpr const char *kProgramTitle = "HANGMAN";
 
-class frmHangman : public QWidget, public tarrow::AuthoringGame {
+class frmHangman : public tarrow::GameWindow {
     Q_OBJECT
 public:
     explicit frmHangman(QWidget *parent = nullptr);
@@ -54,11 +53,8 @@ public:
     const Alphabet &alphabet() const { return m_alphabet; }
     // The word in play as the game judges it ("" before the first word).
     QString wordInPlay() const;
-    QString passwordPrompt() const override { return m_passwordPrompt; }
-    QString authoringTitle() const override { return m_authoringTitle; }
     // The file both game data controls read.
     QString dictionaryFile() const;
-    tarrow::Authoring &authoring() { return m_authoring; }
 
     // The game's steps of the authoring window.
     void ChooseSide(int index) override;
@@ -70,11 +66,6 @@ public slots:
     void NewWord();
     void SelectLevel(int k);
     void LetterChosen();
-    void EnterAuthoring();
-    void ExitGame();
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     void ReadSettings();
@@ -84,7 +75,6 @@ private:
     void finishWord(bool solved);
     void playWordRecording(const QString &word);
     void buildCandidateList();
-    void showError(const QString &text);
     void showGallows(int k);
     void stopPlay();
 
@@ -134,11 +124,6 @@ private:
     bool m_hasWord = false;
     // The board takes letters.
     bool m_wordInPlay = false;
-    QString m_passwordPrompt;
-    QString m_authoringTitle;
-
-    // Last, so that the authoring windows go before the controls they use.
-    tarrow::Authoring m_authoring;
 };
 
 } // namespace hangman
