@@ -1,6 +1,5 @@
 #include "frmanag.h"
 
-#include "authoring/password.h"
 #include "data/datacontrol.h"
 #include "data/dictionary.h"
 #include "frame.h"
@@ -12,7 +11,6 @@
 #include "widgets/twips.h"
 #include "widgets/window.h"
 
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QImage>
 #include <QKeyEvent>
@@ -81,12 +79,10 @@ QPushButton *makeButton(QWidget *parent, const QString &name, const QRect &geome
 
 } // namespace
 
-frmAnag::frmAnag(QWidget *parent) : QWidget(parent), m_authoring(*this, *this, anagramAuthoring())
+frmAnag::frmAnag(QWidget *parent) : GameWindow(anagramAuthoring(), parent)
 {
     setObjectName(QStringLiteral("frmAnag"));
     setWindowTitle(QStringLiteral("ANAGRAMS"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
     setWindowIcon(QIcon(QStringLiteral(":/anagram/icon.png")));
     resize(tarrow::twips(kClientWidth), tarrow::twips(kClientHeight));
     setFixedSize(size());
@@ -224,16 +220,10 @@ void frmAnag::setDisplayFonts()
 
 void frmAnag::ReadSettings()
 {
-    tarrow::AuthoringTexts &texts = m_authoring.texts();
-    tarrow::ReadSettings(
-        QStringLiteral("Anagram.ini"),
+    tarrow::AuthoringTexts &texts = authoring().texts();
+    readGameSettings(
+        QStringLiteral("Anagram.ini"), {QStringLiteral("Password string"), QStringLiteral("Author string")},
         {
-            {QStringLiteral("Password string"), [this](const QString &v) { m_passwordPrompt = v; }},
-            {QStringLiteral("Author string"),
-             [this, &texts](const QString &v) {
-                 m_authoringTitle = v;
-                 texts.caption = v;
-             }},
             {QStringLiteral("Anagram label"),
              [this](const QString &v) {
                  lblLbAnagram->setText(v);
@@ -248,7 +238,6 @@ void frmAnag::ReadSettings()
             {QStringLiteral("Target toggle"), [&texts](const QString &v) { texts.target = v; }},
             {QStringLiteral("Special label"), [this](const QString &v) { frSpChar->setTitle(v); }},
             {QStringLiteral("Title"), [this](const QString &v) { Label1->setText(v); }},
-            {QString::fromLatin1(tarrow::kPasswordHashKey), [this](const QString &v) { m_authoring.setPasswordHash(v); }},
         });
 }
 
@@ -532,8 +521,6 @@ QString frmAnag::askedWordId() const { return lblWordID->text(); }
 
 QString frmAnag::dictionaryName() const { return dbWords->databaseName(); }
 
-void frmAnag::EnterAuthoring() { m_authoring.EnterAuthoring(); }
-
 void frmAnag::AttachGameDictionary(const QString &path)
 {
     const QString before = dbWords->databaseName();
@@ -564,7 +551,7 @@ void frmAnag::AttachGameDictionary(const QString &path)
 
 void frmAnag::ReturnFromAuthoring()
 {
-    const tarrow::frmAuth *auth = m_authoring.authWindow();
+    const tarrow::frmAuth *auth = authoring().authWindow();
     const bool target = auth && auth->optLang[1]->isChecked();
     tarrow::globals().languageSide = target ? QStringLiteral("target") : QStringLiteral("home");
     dbSpecial->setRecordSource(target ? QStringLiteral("TargetLetters") : QStringLiteral("HomeLetters"));
@@ -580,15 +567,6 @@ void frmAnag::ResumeAfterAuthoring()
     NewAnagram();
     if (txtEnter->isEnabled())
         txtEnter->setFocus();
-}
-
-void frmAnag::ExitGame() { tarrow::ExitGame(); }
-
-void frmAnag::closeEvent(QCloseEvent *event) { tarrow::mainWindowCloseEvent(event); }
-
-void frmAnag::showError(const QString &text)
-{
-    tarrow::dialogs().message(this, text, m_authoring.config().programTitle, QMessageBox::Ok, QMessageBox::Warning);
 }
 
 } // namespace anagram

@@ -2,12 +2,11 @@
 // The anagram game window: the scrambled word, the entry box, the
 // special-letter buttons and the score.
 #include "anagramrules.h"
-#include "authoring/authoring.h"
+#include "widgets/gamewindow.h"
 
 #include <QImage>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 
 #include <future>
 #include <memory>
@@ -30,7 +29,7 @@ namespace anagram {
 // Program-wide: the recording of the word last shown as a solution, without ".wav".
 extern QString wordSoundPath;
 
-class frmAnag : public QWidget, public tarrow::AuthoringGame {
+class frmAnag : public tarrow::GameWindow {
     Q_OBJECT
 public:
     explicit frmAnag(QWidget *parent = nullptr);
@@ -53,9 +52,6 @@ public:
     bool hasAnagram() const { return m_hasAnagram; }
     QString anagramCaption() const { return m_anagramCaption; }
     QString answerCaption() const { return m_answerCaption; }
-    QString passwordPrompt() const override { return m_passwordPrompt; }
-    QString authoringTitle() const override { return m_authoringTitle; }
-    tarrow::Authoring &authoring() { return m_authoring; }
 
     // The game's steps of the authoring window.
     void AttachGameDictionary(const QString &path) override;
@@ -67,12 +63,9 @@ public slots:
     void AppendSpecialLetter(int index);
     // A key pressed in the entry box; only Enter (13) is judged.
     void CheckAnswer(int keyCode);
-    void EnterAuthoring();
-    void ExitGame();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildControls();
@@ -88,7 +81,6 @@ private:
     void readCandidates(int &count, std::vector<int> &askable);
     void setWordRow(int k);
     void noAnagram();
-    void showError(const QString &text);
     void showScore();
     QString dictionaryName() const;
 
@@ -123,13 +115,8 @@ private:
     // The letters of the buttons 2 up, as the table gives them.
     QStringList m_specialLetters;
     bool m_hasAnagram = false;
-    QString m_passwordPrompt;
-    QString m_authoringTitle;
     QString m_anagramCaption;
     QString m_answerCaption;
-
-    // Last, so that the authoring windows go before the controls they use.
-    tarrow::Authoring m_authoring;
 };
 
 } // namespace anagram

@@ -1,6 +1,5 @@
 #include "wordsearch.h"
 
-#include "authoring/password.h"
 #include "data/datacontrol.h"
 #include "data/dictionary.h"
 #include "frame.h"
@@ -15,7 +14,6 @@
 #include "widgets/twips.h"
 #include "widgets/window.h"
 
-#include <QCloseEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -57,12 +55,10 @@ tarrow::AuthoringConfig searchAuthoring()
 
 } // namespace
 
-WordSearch::WordSearch(QWidget *parent) : QWidget(parent), m_authoring(*this, *this, searchAuthoring())
+WordSearch::WordSearch(QWidget *parent) : GameWindow(searchAuthoring(), parent)
 {
     setObjectName(QStringLiteral("Wordweave"));
     setWindowTitle(QStringLiteral("WORD SEARCH"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
     setWindowIcon(QIcon(QStringLiteral(":/frame/chainlink.png")));
     setFixedSize(twips(6570), twips(6000));
 
@@ -163,23 +159,15 @@ void WordSearch::StartWordSearch()
 
 void WordSearch::ReadSettings()
 {
-    tarrow::ReadSettings(QStringLiteral("Search.ini"),
-                         {
-                             {QStringLiteral("Words found"),
-                              [this](const QString &v) {
-                                  Label2->setText(v);
-                                  Label2->adjustSize();
-                              }},
-                             {QStringLiteral("Authoring title"),
-                              [this](const QString &v) {
-                                  m_authoringTitle = v;
-                                  m_authoring.texts().caption = v;
-                              }},
-                             {QStringLiteral("Password string"), [this](const QString &v) { m_passwordPrompt = v; }},
-                             {QStringLiteral("Unknown word"), [this](const QString &v) { m_unknownWordPrompt = v; }},
-                             {QString::fromLatin1(tarrow::kPasswordHashKey),
-                              [this](const QString &v) { m_authoring.setPasswordHash(v); }},
-                         });
+    readGameSettings(QStringLiteral("Search.ini"), {QStringLiteral("Password string"), QStringLiteral("Authoring title")},
+                     {
+                         {QStringLiteral("Words found"),
+                          [this](const QString &v) {
+                              Label2->setText(v);
+                              Label2->adjustSize();
+                          }},
+                         {QStringLiteral("Unknown word"), [this](const QString &v) { m_unknownWordPrompt = v; }},
+                     });
 }
 
 void WordSearch::LayOutGrid()
@@ -245,7 +233,7 @@ void WordSearch::SelectCell()
 
 void WordSearch::CheckWord()
 {
-    const QString title = QString::fromLatin1(kProgramTitle);
+    const QString title = programTitle();
     switch (m_game.judge()) {
     case Verdict::TooShort:
         tarrow::dialogs().message(this, QString::fromLatin1(kTooShortMessage), title, QMessageBox::Ok,
@@ -300,8 +288,6 @@ void WordSearch::RunWordQuery(const QString &query, const QVariantList &values)
     dbWords->refresh();
 }
 
-void WordSearch::EnterAuthoring() { m_authoring.EnterAuthoring(); }
-
 QString WordSearch::dictionaryFile() const { return dbLetters->databaseName(); }
 
 QString WordSearch::letterTable() const { return dbLetters->recordSource(); }
@@ -315,7 +301,7 @@ void WordSearch::ChooseSide(int index)
 
 void WordSearch::ReturnFromAuthoring()
 {
-    const tarrow::frmAuth *auth = m_authoring.authWindow();
+    const tarrow::frmAuth *auth = authoring().authWindow();
     const bool target = auth && auth->optLang[1]->isChecked();
     m_game.wordField = target ? QStringLiteral("targetword") : QStringLiteral("homeword");
     dbLetters->setRecordSource(target ? QStringLiteral("TargetLetters") : QStringLiteral("HomeLetters"));
@@ -358,15 +344,6 @@ void WordSearch::ResumeAfterAuthoring()
         showError(error.message());
     }
     RollLetters();
-}
-
-void WordSearch::ExitGame() { tarrow::ExitGame(); }
-
-void WordSearch::closeEvent(QCloseEvent *event) { tarrow::mainWindowCloseEvent(event); }
-
-void WordSearch::showError(const QString &text)
-{
-    tarrow::dialogs().message(this, text, QString::fromLatin1(kProgramTitle), QMessageBox::Ok, QMessageBox::Warning);
 }
 
 } // namespace search

@@ -2,10 +2,9 @@
 // The Word Search window: an 8 x 8 grid of random letters on which the player
 // marks words by their first and last cell, the list of words found and the
 // score. Its object name is "Wordweave", the name it shares with Wordweave.
-#include "authoring/authoring.h"
 #include "searchrules.h"
+#include "widgets/gamewindow.h"
 
-#include <QWidget>
 #include <array>
 #include <memory>
 
@@ -22,7 +21,7 @@ class SplashWindow;
 
 namespace search {
 
-class WordSearch : public QWidget, public tarrow::AuthoringGame {
+class WordSearch : public tarrow::GameWindow {
     Q_OBJECT
 public:
     explicit WordSearch(QWidget *parent = nullptr);
@@ -35,10 +34,7 @@ public:
     // State, read by tests.
     const SearchGame &game() const { return m_game; }
     int letterCount() const { return m_letterCount; }
-    QString passwordPrompt() const override { return m_passwordPrompt; }
-    QString authoringTitle() const override { return m_authoringTitle; }
     QString unknownWordPrompt() const { return m_unknownWordPrompt; }
-    tarrow::Authoring &authoring() { return m_authoring; }
     // The file and the letter table the grid is dealt from.
     QString dictionaryFile() const;
     QString letterTable() const;
@@ -53,11 +49,6 @@ public slots:
     void NewRound();
     void SelectCell();
     void CheckWord();
-    void EnterAuthoring();
-    void ExitGame();
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     void ReadSettings();
@@ -67,7 +58,6 @@ private:
     void RunWordQuery(const QString &query, const QVariantList &values = {});
     void acceptWord();
     void showScore();
-    void showError(const QString &text);
 
     // Visible controls.
     QLabel *cmdRoll;
@@ -92,12 +82,7 @@ private:
     SearchGame m_game;
     std::array<QString, kMaxLetters> m_alphabet;
     int m_letterCount = 0;
-    QString m_passwordPrompt;
-    QString m_authoringTitle;
     QString m_unknownWordPrompt;
-
-    // Last, so that the authoring windows go before the controls they use.
-    tarrow::Authoring m_authoring;
 };
 
 } // namespace search

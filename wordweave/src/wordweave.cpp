@@ -1,6 +1,5 @@
 #include "wordweave.h"
 
-#include "authoring/password.h"
 #include "data/datacontrol.h"
 #include "data/dictionary.h"
 #include "frame.h"
@@ -14,7 +13,6 @@
 #include "widgets/twips.h"
 #include "widgets/window.h"
 
-#include <QCloseEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -63,16 +61,12 @@ tarrow::AuthoringConfig wordweaveAuthoring()
     return c;
 }
 
-QString title() { return QString::fromLatin1(kProgramTitle); }
-
 } // namespace
 
-Wordweave::Wordweave(QWidget *parent) : QWidget(parent), m_authoring(*this, *this, wordweaveAuthoring())
+Wordweave::Wordweave(QWidget *parent) : GameWindow(wordweaveAuthoring(), parent)
 {
     setObjectName(QStringLiteral("Wordweave"));
     setWindowTitle(QStringLiteral("WORD-WEAVE"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
     setWindowIcon(QIcon(QStringLiteral(":/frame/chainlink.png")));
     resize(twips(6615), twips(6000));
     setFixedSize(size());
@@ -200,19 +194,11 @@ void Wordweave::StartWordweave()
 
 void Wordweave::ReadSettings()
 {
-    tarrow::ReadSettings(QStringLiteral("Wordweave.ini"),
-                         {
-                             {QStringLiteral("Words found"), [this](const QString &v) { Label2->setText(v); }},
-                             {QStringLiteral("Authoring title"),
-                              [this](const QString &v) {
-                                  m_authoringTitle = v;
-                                  m_authoring.texts().caption = v;
-                              }},
-                             {QStringLiteral("Password string"), [this](const QString &v) { m_passwordPrompt = v; }},
-                             {QStringLiteral("Unknown word"), [this](const QString &v) { m_unknownWordPrompt = v; }},
-                             {QString::fromLatin1(tarrow::kPasswordHashKey),
-                              [this](const QString &v) { m_authoring.setPasswordHash(v); }},
-                         });
+    readGameSettings(QStringLiteral("Wordweave.ini"), {QStringLiteral("Password string"), QStringLiteral("Authoring title")},
+                     {
+                         {QStringLiteral("Words found"), [this](const QString &v) { Label2->setText(v); }},
+                         {QStringLiteral("Unknown word"), [this](const QString &v) { m_unknownWordPrompt = v; }},
+                     });
 }
 
 // Reads the letter table; one that cannot make a grid is refused whole, and
@@ -273,7 +259,7 @@ void Wordweave::CheckWord()
 {
     m_currentWord = normalisedWord(txtEnter->text());
     if (m_currentWord.size() < kMinWordLength) {
-        tarrow::dialogs().message(this, QStringLiteral("Words must have 3 letters or more!"), title(), QMessageBox::Ok,
+        tarrow::dialogs().message(this, QStringLiteral("Words must have 3 letters or more!"), programTitle(), QMessageBox::Ok,
                                   QMessageBox::NoIcon);
         playsound(QStringLiteral("wrong"));
         return;
@@ -312,7 +298,7 @@ void Wordweave::CheckWord()
         return;
     }
     if (lblUser->text().isEmpty()) {
-        const auto answer = tarrow::dialogs().message(this, m_unknownWordPrompt, title(),
+        const auto answer = tarrow::dialogs().message(this, m_unknownWordPrompt, programTitle(),
                                                       QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning);
         if (answer != QMessageBox::Yes) {
             setSearchCaption(QString());
@@ -449,8 +435,6 @@ void Wordweave::FindAllWords()
     Image1->show();
 }
 
-void Wordweave::EnterAuthoring() { m_authoring.EnterAuthoring(); }
-
 QString Wordweave::dictionaryFile() const { return dbWords->databaseName(); }
 
 QString Wordweave::letterSource() const { return dbLetters->recordSource(); }
@@ -466,7 +450,7 @@ void Wordweave::ChooseSide(int index)
 
 void Wordweave::ReturnFromAuthoring()
 {
-    const tarrow::frmAuth *auth = m_authoring.authWindow();
+    const tarrow::frmAuth *auth = authoring().authWindow();
     const bool target = auth && auth->optLang[1]->isChecked();
     wordField = target ? QStringLiteral("targetword") : QStringLiteral("homeword");
     dbLetters->setRecordSource(target ? QStringLiteral("TargetLetters") : QStringLiteral("HomeLetters"));
@@ -517,15 +501,6 @@ void Wordweave::ResumeAfterAuthoring()
         return;
     }
     RollLetters();
-}
-
-void Wordweave::ExitGame() { tarrow::ExitGame(); }
-
-void Wordweave::closeEvent(QCloseEvent *event) { tarrow::mainWindowCloseEvent(event); }
-
-void Wordweave::showError(const QString &text)
-{
-    tarrow::dialogs().message(this, text, title(), QMessageBox::Ok, QMessageBox::Warning);
 }
 
 } // namespace wordweave

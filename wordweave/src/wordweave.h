@@ -3,11 +3,10 @@
 // found, the scores, and the pictures that deal, check, let the computer
 // play, open the authoring window and exit. The rules live in WordweaveRules;
 // the window shows them and talks to the dictionaries.
-#include "authoring/authoring.h"
+#include "widgets/gamewindow.h"
 #include "wordweaverules.h"
 
 #include <QVariantList>
-#include <QWidget>
 #include <memory>
 
 class QLabel;
@@ -29,7 +28,7 @@ inline constexpr const char *kProgramTitle = "WORDWEAVE";
 // The user dictionary, in the current folder, one list for every dictionary.
 inline constexpr const char *kUserDictionary = "User.mdb";
 
-class Wordweave : public QWidget, public tarrow::AuthoringGame {
+class Wordweave : public tarrow::GameWindow {
     Q_OBJECT
 public:
     explicit Wordweave(QWidget *parent = nullptr);
@@ -44,10 +43,7 @@ public:
 
     const WordweaveRules &rules() const { return m_rules; }
     QString currentWord() const { return m_currentWord; }
-    QString passwordPrompt() const override { return m_passwordPrompt; }
-    QString authoringTitle() const override { return m_authoringTitle; }
     QString unknownWordPrompt() const { return m_unknownWordPrompt; }
-    tarrow::Authoring &authoring() { return m_authoring; }
     // The dictionary file the game's look-ups read.
     QString dictionaryFile() const;
     QString letterSource() const;
@@ -69,11 +65,6 @@ public slots:
     void SubmitOnEnter();
     void CheckWord();
     void FindAllWords();
-    void EnterAuthoring();
-    void ExitGame();
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     void ReadSettings();
@@ -85,7 +76,6 @@ private:
     void ensureUserDictionary();
     void acceptWord();
     void setSearchCaption(const QString &text);
-    void showError(const QString &text);
 
     // Visible controls.
     QLabel *cmdRoll;
@@ -116,12 +106,7 @@ private:
 
     WordweaveRules m_rules;
     QString m_currentWord;
-    QString m_passwordPrompt;
-    QString m_authoringTitle;
     QString m_unknownWordPrompt;
-
-    // Last, so that the authoring windows go before the controls they use.
-    tarrow::Authoring m_authoring;
 };
 
 } // namespace wordweave
