@@ -1,23 +1,9 @@
 // The hangman program: its window is its start-up.
-#include "data/datacontrol.h"
 #include "frmhangman.h"
-#include "widgets/splash.h"
-
-#include <QApplication>
+#include "game/program.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("hangman"));
-    // The game window hides while the authoring window shows: closing that
-    // one must not end the program. The game window's own close box ends it.
-    QApplication::setQuitOnLastWindowClosed(false);
-    hangman::frmHangman window;
-    try {
-        window.StartHangman();
-    } catch (const tarrow::DataError &error) {
-        tarrow::failStartup(QString::fromLatin1(hangman::kProgramTitle),
-                            QStringLiteral("Hangman cannot start: the dictionary cannot be read.\n\n%1").arg(error.message()));
-    }
-    return app.exec();
+    return tarrow::runGame(argc, argv, QStringLiteral("hangman"), &hangman::frmHangman::StartHangman,
+                           QStringLiteral("Hangman cannot start: the dictionary cannot be read.\n\n%1"));
 }

@@ -1,0 +1,11 @@
+#include "game/program.h"
+
+namespace tarrow {
+
+void prepareGameProgram(const QString &applicationName)
+{
+    QApplication::setApplicationName(applicationName);
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+} // namespace tarrow
