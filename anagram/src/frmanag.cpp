@@ -2,6 +2,7 @@
 
 #include "data/datacontrol.h"
 #include "data/dictionary.h"
+#include "data/pointat.h"
 #include "frame.h"
 #include "game/lettertable.h"
 #include "settings/settings.h"
@@ -523,30 +524,10 @@ QString frmAnag::dictionaryName() const { return dbWords->databaseName(); }
 
 void frmAnag::AttachGameDictionary(const QString &path)
 {
-    const QString before = dbWords->databaseName();
     const QString side = tarrow::globals().languageSide;
-    try {
-        dbWords->setDatabaseName(path);
-        dbSpecial->setDatabaseName(path);
-        dbWords->setRecordsetType(2);
-        dbSpecial->setRecordsetType(2);
-        dbWords->setRecordSource(sideWordsQuery(side));
-        dbWords->refresh();
-        dbSpecial->refresh();
-    } catch (const tarrow::DataError &) {
-        // Both controls stay on the file they had; the caller reports the fault.
-        for (tarrow::DataControl *control : {dbWords, dbSpecial}) {
-            control->setDatabaseName(before);
-            control->setRecordsetType(2);
-        }
-        try {
-            dbWords->refresh();
-            dbSpecial->refresh();
-        } catch (const tarrow::DataError &) {
-            // The next read reports it.
-        }
-        throw;
-    }
+    // On a fault both controls stay on the file they had; the caller reports it.
+    tarrow::pointControlsAt({dbWords, dbSpecial}, path, 2,
+                            [this, &side] { dbWords->setRecordSource(sideWordsQuery(side)); });
 }
 
 void frmAnag::ReturnFromAuthoring()

@@ -2,6 +2,7 @@
 
 #include "data/datacontrol.h"
 #include "data/dictionary.h"
+#include "data/pointat.h"
 #include "frame.h"
 #include "game/lettertable.h"
 #include "sound/wordsound.h"
@@ -418,35 +419,20 @@ void frmHangman::ChooseSide(int index)
 
 void frmHangman::AttachGameDictionary(const QString &path)
 {
-    const QString before = dbLetters->databaseName();
     const QString side = tarrow::globals().languageSide;
     m_listBuilt = false;
     m_drawableRows.clear();
-    try {
-        dbWavs->setDatabaseName(path);
-        dbWavs->setRecordsetType(1);
-        dbWavs->setRecordSource(side + QLatin1String("Letters"));
-        dbWavs->refresh();
-        dbLetters->setDatabaseName(path);
-        dbLetters->setRecordsetType(1);
-        dbLetters->setRecordSource(startupWordQuery(QStringLiteral("home")));
-        dbLetters->refresh();
-    } catch (const tarrow::DataError &) {
-        // Both controls stay on the file they had; the caller reports the fault.
-        for (tarrow::DataControl *control : {dbWavs, dbLetters}) {
-            control->setDatabaseName(before);
-            control->setRecordsetType(1);
-        }
-        dbWavs->setRecordSource(side + QLatin1String("Letters"));
-        dbLetters->setRecordSource(startupWordQuery(side));
-        try {
-            dbWavs->refresh();
-            dbLetters->refresh();
-        } catch (const tarrow::DataError &) {
-            // The next read reports it.
-        }
-        throw;
-    }
+    // On a fault both controls stay on the file they had; the caller reports it.
+    tarrow::pointControlsAt(
+        {dbWavs, dbLetters}, path, 1,
+        [&] {
+            dbWavs->setRecordSource(side + QLatin1String("Letters"));
+            dbLetters->setRecordSource(startupWordQuery(QStringLiteral("home")));
+        },
+        [&] {
+            dbWavs->setRecordSource(side + QLatin1String("Letters"));
+            dbLetters->setRecordSource(startupWordQuery(side));
+        });
 }
 
 void frmHangman::ReturnFromAuthoring()

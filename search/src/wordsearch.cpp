@@ -2,6 +2,7 @@
 
 #include "data/datacontrol.h"
 #include "data/dictionary.h"
+#include "data/pointat.h"
 #include "frame.h"
 #include "game/letters.h"
 #include "game/lettertable.h"
@@ -316,23 +317,9 @@ void WordSearch::ReturnFromAuthoring()
 
 void WordSearch::AttachGameDictionary(const QString &path)
 {
-    const QString before = dbWords->databaseName();
-    try {
-        for (tarrow::DataControl *control : {dbWords, dbLetters}) {
-            control->setDatabaseName(path);
-            control->setRecordsetType(2);
-        }
-        dbWords->setRecordSource(QStringLiteral("Default"));
-        dbWords->refresh();
-        dbLetters->refresh();
-    } catch (const tarrow::DataError &) {
-        // Both controls stay on the file they had; the authoring window reports the fault.
-        for (tarrow::DataControl *control : {dbWords, dbLetters}) {
-            control->setDatabaseName(before);
-            control->setRecordsetType(2);
-        }
-        throw;
-    }
+    // On a fault both controls stay on the file they had; the authoring window reports it.
+    tarrow::pointControlsAt({dbWords, dbLetters}, path, 2,
+                            [this] { dbWords->setRecordSource(QStringLiteral("Default")); });
 }
 
 void WordSearch::ResumeAfterAuthoring()

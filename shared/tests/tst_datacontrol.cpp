@@ -1,5 +1,6 @@
 #include "data/datacontrol.h"
 #include "data/dictionary.h"
+#include "data/pointat.h"
 #include "testbed.h"
 
 #include <QDir>
@@ -376,6 +377,63 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DataError, control.moveFirst());
         // A missing dictionary is never created by opening it.
         QCOMPARE(QFile::exists(m_dir.filePath(QStringLiteral("Missing.mdb"))), false);
+    }
+
+    // Two controls move to another file together or not at all: on a fault
+    // each goes back on its own file and kind, with the sources put back.
+    void pointControlsAtAnotherFile_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("a dictionary") << "Other.mdb" << true;
+        QTest::newRow("no letter table") << "NoLetters.mdb" << false;
+        QTest::newRow("not a database") << "Words.txt.mdb" << false;
+    }
+
+    void pointControlsAtAnotherFile()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, moves);
+        const QString path = m_dir.filePath(file);
+        if (file == QLatin1String("Words.txt.mdb")) {
+            testbed::writeFile(path, "pear\n");
+        } else {
+            tarrow::createDictionaryFile(path);
+            testbed::sqlAt(path, QStringLiteral("insert into \"Default\" (Word, ID) values ('pear', 1)"));
+            if (!moves)
+                testbed::execAt(path, "drop table TargetLetters");
+        }
+        const QString homeWords = QStringLiteral("select HomeWord as Word, WordID as ID from Words");
+        DataControl words(QStringLiteral("dbWords"), m_path, homeWords, 1);
+        DataControl letters(QStringLiteral("dbLetters"), m_path, QStringLiteral("TargetLetters"), 2);
+        BoundLabel *word = words.bindLabel(QStringLiteral("Word"));
+        int restored = 0;
+        QString message;
+        try {
+            tarrow::pointControlsAt(
+                {&words, &letters}, path, 2, [&] { words.setRecordSource(QStringLiteral("Default")); },
+                [&] {
+                    ++restored;
+                    words.setRecordSource(homeWords);
+                });
+        } catch (const DataError &e) {
+            message = e.message();
+        }
+        QCOMPARE(message.isEmpty(), moves);
+        QVERIFY2(moves || message.contains(file), qPrintable(message));
+        QCOMPARE(restored, moves ? 0 : 1);
+        QCOMPARE(words.databaseName(), moves ? path : m_path);
+        QCOMPARE(letters.databaseName(), moves ? path : m_path);
+        QCOMPARE(words.recordsetType(), moves ? 2 : 1);
+        QCOMPARE(letters.recordsetType(), 2);
+        QCOMPARE(words.recordSource(), moves ? QStringLiteral("Default") : homeWords);
+        // Both read again: the new file's rows, or the old file's.
+        DataControl before(QStringLiteral("dbBefore"), m_path, homeWords, 2);
+        BoundLabel *first = before.bindLabel(QStringLiteral("Word"));
+        before.refresh();
+        QCOMPARE(words.recordCount(), moves ? 1 : before.recordCount());
+        QCOMPARE(word->text(), moves ? QStringLiteral("pear") : first->text());
+        QCOMPARE(letters.recordCount(), moves ? 0 : 3);
     }
 
     void editOfARowAnotherProgramDeleted()

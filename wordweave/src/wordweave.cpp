@@ -2,6 +2,7 @@
 
 #include "data/datacontrol.h"
 #include "data/dictionary.h"
+#include "data/pointat.h"
 #include "frame.h"
 #include "game/lettertable.h"
 #include "settings/settings.h"
@@ -464,31 +465,11 @@ void Wordweave::ReturnFromAuthoring()
 
 void Wordweave::AttachGameDictionary(const QString &path)
 {
-    const QString before = dbWords->databaseName();
     const QString wordsBefore = dbWords->recordSource();
-    try {
-        for (tarrow::DataControl *control : {dbWords, dbLetters}) {
-            control->setDatabaseName(path);
-            control->setRecordsetType(2);
-        }
-        dbWords->setRecordSource(QStringLiteral("Default"));
-        dbWords->refresh();
-        dbLetters->refresh();
-    } catch (const tarrow::DataError &) {
-        // Both controls stay on the file they had; the caller reports the fault.
-        for (tarrow::DataControl *control : {dbWords, dbLetters}) {
-            control->setDatabaseName(before);
-            control->setRecordsetType(2);
-        }
-        dbWords->setRecordSource(wordsBefore);
-        try {
-            dbWords->refresh();
-            dbLetters->refresh();
-        } catch (const tarrow::DataError &) {
-            // The next look-up reports it.
-        }
-        throw;
-    }
+    // On a fault both controls stay on the file they had; the caller reports it.
+    tarrow::pointControlsAt(
+        {dbWords, dbLetters}, path, 2, [this] { dbWords->setRecordSource(QStringLiteral("Default")); },
+        [this, &wordsBefore] { dbWords->setRecordSource(wordsBefore); });
 }
 
 void Wordweave::ResumeAfterAuthoring()
