@@ -50,19 +50,10 @@ constexpr int kMaxQueries = 5;
 
 tarrow::AuthoringConfig anagramAuthoring()
 {
-    tarrow::AuthoringConfig c;
-    c.programTitle = QString::fromLatin1(kProgramTitle);
-    c.filePattern = QStringLiteral("*Dict.mdb");
-    c.dataRecordsetType = 1;
-    c.badNameMessage = QStringLiteral("Not a valid dictionary file");
-    c.centre = true;
-    c.clientSize = QSize(6720, 2880);
-    c.editCaption = QStringLiteral("&Edit Data");
-    c.editPlace = QPoint(5280, 0);
-    c.returnPlace = QPoint(4665, 2280);
-    c.fileDictTop = 225;
-    c.hasChooseSide = false;
-    return c;
+    return {.programTitle = QString::fromLatin1(kProgramTitle), .filePattern = QStringLiteral("*Dict.mdb"),
+            .dataRecordsetType = 1, .badNameMessage = QStringLiteral("Not a valid dictionary file"), .centre = true,
+            .clientSize = {6720, 2880}, .editCaption = QStringLiteral("&Edit Data"), .editPlace = {5280, 0},
+            .returnPlace = {4665, 2280}, .fileDictTop = 225, .hasChooseSide = false};
 }
 
 QPushButton *makeButton(QWidget *parent, const QString &name, const QRect &geometry, const QString &caption)

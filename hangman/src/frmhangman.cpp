@@ -51,13 +51,8 @@ Qt::Alignment posterAlignment(Qt::Alignment horizontal)
 
 tarrow::AuthoringConfig hangmanAuthoring()
 {
-    tarrow::AuthoringConfig c;
-    c.programTitle = QString::fromLatin1(kProgramTitle);
-    c.filePattern = QStringLiteral("*.mdb");
-    c.dataRecordsetType = 1;
-    c.badNameMessage = QStringLiteral("Not a valid database");
-    c.centre = false;
-    return c;
+    return {.programTitle = QString::fromLatin1(kProgramTitle), .filePattern = QStringLiteral("*.mdb"),
+            .dataRecordsetType = 1, .badNameMessage = QStringLiteral("Not a valid database"), .centre = false};
 }
 
 } // namespace

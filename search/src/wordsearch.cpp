@@ -40,18 +40,10 @@ QFont meadFont() { return tarrow::displayFont(kMead, 21.75); }
 
 tarrow::AuthoringConfig searchAuthoring()
 {
-    tarrow::AuthoringConfig c;
-    c.programTitle = QString::fromLatin1(kProgramTitle);
-    c.filePattern = QStringLiteral("*Dict.mdb");
-    c.dataRecordsetType = 2;
-    c.badNameMessage = QStringLiteral("Not a valid database");
-    c.centre = true;
-    c.editCaption = QStringLiteral("&Edit data");
-    c.editPlace = QPoint(5400, 0);
-    c.returnPlace = QPoint(4560, 2400);
-    c.fileDictTop = 225;
-    c.hasChooseSide = true;
-    return c;
+    return {.programTitle = QString::fromLatin1(kProgramTitle), .filePattern = QStringLiteral("*Dict.mdb"),
+            .dataRecordsetType = 2, .badNameMessage = QStringLiteral("Not a valid database"), .centre = true,
+            .editCaption = QStringLiteral("&Edit data"), .editPlace = {5400, 0}, .returnPlace = {4560, 2400},
+            .fileDictTop = 225, .hasChooseSide = true};
 }
 
 } // namespace
