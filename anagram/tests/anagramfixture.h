@@ -50,13 +50,14 @@ public:
     QList<Heard> heard;
 };
 
-class Bed : public testbed::Bed {
+class Bed : public testbed::GameBed<anagram::frmAnag> {
 public:
-    Bed()
+    Bed() : GameBed(QStringLiteral("Image1"))
     {
         tarrow::setWavePlayer(&sounds);
         seed(1);
     }
+    // The window goes before the player it plays through.
     ~Bed() { window.reset(); }
 
     // Anagram.ini with the texts the tests look for.
@@ -78,14 +79,6 @@ public:
         return *window;
     }
 
-    template <typename T> T *control(const QString &name) const
-    {
-        T *found = window->findChild<T *>(name);
-        if (!found)
-            qWarning("no control %s", qPrintable(name));
-        return found;
-    }
-    QLabel *label(const QString &name) const { return control<QLabel>(name); }
     QLineEdit *entry() const { return control<QLineEdit>(QStringLiteral("txtEnter")); }
     QGroupBox *specialFrame() const { return control<QGroupBox>(QStringLiteral("frSpChar")); }
     tarrow::DataControl *words() const { return control<tarrow::DataControl>(QStringLiteral("dbWords")); }
@@ -95,7 +88,6 @@ public:
     int score() const { return window->rules().score(); }
     QString asked() const { return window->askedWord(); }
 
-    void click(const QString &name) { QTest::mouseClick(control<QWidget>(name), Qt::LeftButton); }
     // Types the answer into the entry box and presses Return.
     void answer(const QString &text)
     {
@@ -124,7 +116,6 @@ public:
     }
 
     SnapshotPlayer sounds;
-    std::unique_ptr<anagram::frmAnag> window;
 };
 
 // Whether shown is word scrambled: its characters each followed by a blank.

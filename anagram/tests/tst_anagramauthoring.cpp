@@ -34,47 +34,6 @@ void makeDictionaries(Bed &bed)
                                Word(QStringLiteral("dog"), QStringLiteral("perro"))});
 }
 
-void clickItem(QListWidget *list, const QString &text)
-{
-    const auto found = list->findItems(text, Qt::MatchExactly);
-    QVERIFY2(!found.isEmpty(), qPrintable(QLatin1String("no file ") + text));
-    list->scrollToItem(found.first());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
-}
-
-void chooseSide(tarrow::frmAuth &auth, int index)
-{
-    QTest::mouseClick(auth.optLang[index], Qt::LeftButton);
-    QVERIFY(auth.optLang[index]->isChecked());
-}
-
-// Clicks the pen with the reply; `inside` runs while the authoring window
-// is shown. A window the test leaves open is hidden, so that a failed step
-// cannot hang the test.
-bool visit(Bed &bed, const QString &reply, const std::function<void(tarrow::frmAuth &)> &inside)
-{
-    bed.dialogs.replies << reply;
-    anagram::frmAnag &game = *bed.window;
-    auto live = std::make_shared<bool>(true);
-    auto ran = std::make_shared<bool>(false);
-    QTimer::singleShot(0, &game, [&game, inside, live, ran] {
-        if (!*live)
-            return;
-        QPointer<tarrow::frmAuth> auth = game.authoring().authWindow();
-        if (!auth || !auth->isVisible())
-            return;
-        *ran = true;
-        QVERIFY(!game.isVisible());
-        inside(*auth);
-        if (auth && auth->isVisible())
-            auth->hide();
-    });
-    bed.click(QStringLiteral("Image1"));
-    *live = false;
-    QCoreApplication::processEvents();
-    return *ran;
-}
-
 QStringList captions(const Bed &bed)
 {
     QStringList list;
@@ -115,8 +74,8 @@ void TestAnagramAuthoring::targetSideAndBack()
     bed.answer(QStringLiteral("cat"));
     QCOMPARE(bed.scoreText(), QStringLiteral("2"));
 
-    QVERIFY(visit(bed, QStringLiteral("QUILL"), [&](tarrow::frmAuth &auth) {
-        chooseSide(auth, 1);
+    QVERIFY(bed.visitAuthoring(QStringLiteral("QUILL"), [&](tarrow::frmAuth &auth) {
+        testbed::chooseSide(auth, 1);
         QTest::mouseClick(auth.cmdReturn, Qt::LeftButton);
     }));
     QVERIFY(bed.window->isVisible());
@@ -134,9 +93,9 @@ void TestAnagramAuthoring::targetSideAndBack()
     bed.answer(QStringLiteral("chat"));
     QCOMPARE(bed.sounds.files().at(1), bed.cdDirectory() + QLatin1String("FR/c/1.wav"));
 
-    QVERIFY(visit(bed, QStringLiteral("quill"), [&](tarrow::frmAuth &auth) {
+    QVERIFY(bed.visitAuthoring(QStringLiteral("quill"), [&](tarrow::frmAuth &auth) {
         QVERIFY(auth.optLang[1]->isChecked());
-        chooseSide(auth, 0);
+        testbed::chooseSide(auth, 0);
         QTest::mouseClick(auth.cmdReturn, Qt::LeftButton);
     }));
     QCOMPARE(tarrow::globals().languageSide, QStringLiteral("home"));
@@ -151,11 +110,11 @@ void TestAnagramAuthoring::dictionaryChoice()
     bed.writeSettings();
     makeDictionaries(bed);
     bed.start();
-    QVERIFY(visit(bed, QStringLiteral("quill"), [&](tarrow::frmAuth &auth) {
+    QVERIFY(bed.visitAuthoring(QStringLiteral("quill"), [&](tarrow::frmAuth &auth) {
         // Only names ending in Dict.mdb are offered.
         QVERIFY(auth.fileDict->findItems(QStringLiteral("French.mdb"), Qt::MatchExactly).isEmpty());
-        clickItem(auth.fileDict, QStringLiteral("SpanishDict.mdb"));
-        chooseSide(auth, 1);
+        testbed::clickItem(auth.fileDict, QStringLiteral("SpanishDict.mdb"));
+        testbed::chooseSide(auth, 1);
         QTest::mouseClick(auth.cmdReturn, Qt::LeftButton);
     }));
     QVERIFY2(bed.dialogs.messages.isEmpty(), qPrintable(bed.dialogs.messages.join(QLatin1Char('\n'))));
@@ -177,8 +136,8 @@ void TestAnagramAuthoring::returnAloneRestarts()
     bed.start();
     bed.answer(QStringLiteral("cat"));
     bed.sounds.heard.clear();
-    QVERIFY(visit(bed, QStringLiteral("quill"),
-                  [&](tarrow::frmAuth &auth) { QTest::mouseClick(auth.cmdReturn, Qt::LeftButton); }));
+    QVERIFY(bed.visitAuthoring(QStringLiteral("quill"),
+                               [&](tarrow::frmAuth &auth) { QTest::mouseClick(auth.cmdReturn, Qt::LeftButton); }));
     QCOMPARE(tarrow::globals().languageSide, QStringLiteral("home"));
     QCOMPARE(bed.scoreText(), QStringLiteral("0"));
     QCOMPARE(bed.asked(), QStringLiteral("cat"));
@@ -197,8 +156,8 @@ void TestAnagramAuthoring::closeBoxKeepsSide()
     makeDictionaries(bed);
     bed.start();
     bed.answer(QStringLiteral("cat"));
-    QVERIFY(visit(bed, QStringLiteral("quill"), [&](tarrow::frmAuth &auth) {
-        chooseSide(auth, 1);
+    QVERIFY(bed.visitAuthoring(QStringLiteral("quill"), [&](tarrow::frmAuth &auth) {
+        testbed::chooseSide(auth, 1);
         QCOMPARE(tarrow::globals().languageSide, QStringLiteral("home"));
         auth.close();
     }));
@@ -220,8 +179,8 @@ void TestAnagramAuthoring::noWordThenAnotherDictionary()
     bed.start();
     QCOMPARE(bed.dialogs.messages.size(), 1);
     QVERIFY(!bed.entry()->isEnabled());
-    QVERIFY(visit(bed, QStringLiteral("quill"), [&](tarrow::frmAuth &auth) {
-        clickItem(auth.fileDict, QStringLiteral("SpanishDict.mdb"));
+    QVERIFY(bed.visitAuthoring(QStringLiteral("quill"), [&](tarrow::frmAuth &auth) {
+        testbed::clickItem(auth.fileDict, QStringLiteral("SpanishDict.mdb"));
         QTest::mouseClick(auth.cmdReturn, Qt::LeftButton);
     }));
     QCOMPARE(bed.dialogs.messages.size(), 1);
@@ -239,16 +198,16 @@ void TestAnagramAuthoring::noWordOnTargetSide()
                               {Word(QStringLiteral("cat"), QStringLiteral("o'er"))});
     bed.start();
     QVERIFY(bed.dialogs.messages.isEmpty());
-    QVERIFY(visit(bed, QStringLiteral("quill"), [&](tarrow::frmAuth &auth) {
-        chooseSide(auth, 1);
+    QVERIFY(bed.visitAuthoring(QStringLiteral("quill"), [&](tarrow::frmAuth &auth) {
+        testbed::chooseSide(auth, 1);
         QTest::mouseClick(auth.cmdReturn, Qt::LeftButton);
     }));
     QCOMPARE(bed.dialogs.messages.size(), 1);
     QVERIFY2(bed.dialogs.messages.first().contains(QLatin1String("target side")), qPrintable(bed.dialogs.messages.first()));
     QVERIFY(!bed.entry()->isEnabled());
     // And back to the home side.
-    QVERIFY(visit(bed, QStringLiteral("quill"), [&](tarrow::frmAuth &auth) {
-        chooseSide(auth, 0);
+    QVERIFY(bed.visitAuthoring(QStringLiteral("quill"), [&](tarrow::frmAuth &auth) {
+        testbed::chooseSide(auth, 0);
         QTest::mouseClick(auth.cmdReturn, Qt::LeftButton);
     }));
     QCOMPARE(bed.asked(), QStringLiteral("cat"));
@@ -262,7 +221,7 @@ void TestAnagramAuthoring::settingsFeedAuthoring()
                                      "Language frame,Which side\nHome toggle,Mine\nTarget toggle,Theirs\n"));
     makeDictionaries(bed);
     bed.start();
-    QVERIFY(visit(bed, QStringLiteral("quill"), [&](tarrow::frmAuth &auth) {
+    QVERIFY(bed.visitAuthoring(QStringLiteral("quill"), [&](tarrow::frmAuth &auth) {
         QCOMPARE(auth.windowTitle(), QStringLiteral("Teacher"));
         QCOMPARE(auth.lblSeldict->text(), QStringLiteral("Choose a dictionary"));
         QCOMPARE(auth.lanframe->title(), QStringLiteral("Which side"));
@@ -274,7 +233,7 @@ void TestAnagramAuthoring::settingsFeedAuthoring()
     QCOMPARE(bed.dialogs.inputs, QStringList{QStringLiteral("Password? | Teacher")});
     // A wrong password changes nothing.
     bed.answer(QStringLiteral("cat"));
-    QVERIFY(!visit(bed, QStringLiteral("quil"), [](tarrow::frmAuth &) {}));
+    QVERIFY(!bed.visitAuthoring(QStringLiteral("quil"), [](tarrow::frmAuth &) {}));
     QCOMPARE(bed.scoreText(), QStringLiteral("2"));
 }
 

@@ -17,9 +17,9 @@ namespace hangmantest {
 
 using testbed::Word;
 
-class Bed : public testbed::Bed {
+class Bed : public testbed::GameBed<hangman::frmHangman> {
 public:
-    ~Bed() { window.reset(); }
+    Bed() : GameBed(QStringLiteral("Image2")) {}
 
     static void writeFile(const QString &path, const QString &text) { testbed::writeFile(path, text.toUtf8()); }
     static QStringList latinLetters() { return testbed::latinLetters(); }
@@ -43,33 +43,6 @@ public:
         return *window;
     }
 
-    template <typename T> T *control(const QString &name) const
-    {
-        T *found = window->findChild<T *>(name);
-        if (!found)
-            qWarning("no control %s", qPrintable(name));
-        return found;
-    }
-    QLabel *label(const QString &name) const { return control<QLabel>(name); }
-    tarrow::LetterGrid *grid() const { return control<tarrow::LetterGrid>(QStringLiteral("grLetters")); }
-
-    void click(const QString &name) { QTest::mouseClick(control<QWidget>(name), Qt::LeftButton); }
-    void clickCell(int row, int column)
-    {
-        QTest::mouseClick(grid(), Qt::LeftButton, {}, grid()->cellRect(row, column).center());
-    }
-    // Clicks the cell that shows letter; fails when no cell does.
-    void pick(const QString &letter)
-    {
-        auto *g = grid();
-        for (int r = 0; r < g->rows(); ++r)
-            for (int c = 0; c < g->columns(); ++c)
-                if (g->cellText(r, c) == letter) {
-                    clickCell(r, c);
-                    return;
-                }
-        QFAIL(qPrintable(QLatin1String("no cell shows ") + letter));
-    }
     int visibleGallows() const
     {
         int shown = -1;
@@ -81,8 +54,6 @@ public:
             }
         return shown;
     }
-
-    std::unique_ptr<hangman::frmHangman> window;
 };
 
 } // namespace hangmantest

@@ -50,47 +50,6 @@ void makeDictionaries(Bed &bed)
                           kSpanishWords);
 }
 
-void clickItem(QListWidget *list, const QString &text)
-{
-    const auto found = list->findItems(text, Qt::MatchExactly);
-    QVERIFY2(!found.isEmpty(), qPrintable(QLatin1String("no file ") + text));
-    list->scrollToItem(found.first());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
-}
-
-void chooseSide(tarrow::frmAuth &auth, int index)
-{
-    QTest::mouseClick(auth.optLang[index], Qt::LeftButton);
-    QVERIFY(auth.optLang[index]->isChecked());
-}
-
-// Clicks the pen with the next scripted reply; `inside` runs while the
-// authoring window is shown. A window the test leaves open is hidden, so a
-// failed step cannot hang the test.
-void visit(Bed &bed, const QString &reply, const std::function<void(tarrow::frmAuth &)> &inside)
-{
-    bed.dialogs.replies << reply;
-    hangman::frmHangman &game = *bed.window;
-    auto live = std::make_shared<bool>(true);
-    auto ran = std::make_shared<bool>(false);
-    QTimer::singleShot(0, &game, [&game, inside, live, ran] {
-        if (!*live)
-            return;
-        QPointer<tarrow::frmAuth> auth = game.authoring().authWindow();
-        if (!auth || !auth->isVisible())
-            return;
-        *ran = true;
-        QVERIFY(!game.isVisible());
-        inside(*auth);
-        if (auth && auth->isVisible())
-            auth->hide();
-    });
-    bed.click(QStringLiteral("Image2"));
-    *live = false;
-    QCoreApplication::processEvents();
-    QVERIFY(bed.dialogs.replies.isEmpty());
-}
-
 // Solves the word in play by picking each of its letters.
 void solve(Bed &bed)
 {
@@ -192,9 +151,9 @@ void TestHangmanAuthoring::targetSideAndBack()
     bed.start();
     QCOMPARE(cells(bed), padded(Bed::latinLetters(), 28));
 
-    visit(bed, QStringLiteral("QUILL"), [&](tarrow::frmAuth &auth) {
-        clickItem(auth.fileDict, file);
-        chooseSide(auth, 1);
+    bed.visitAuthoring(QStringLiteral("QUILL"), [&](tarrow::frmAuth &auth) {
+        testbed::clickItem(auth.fileDict, file);
+        testbed::chooseSide(auth, 1);
         QTest::mouseClick(auth.cmdReturn, Qt::LeftButton);
     });
     QVERIFY(bed.dialogs.messages.isEmpty());
@@ -223,10 +182,10 @@ void TestHangmanAuthoring::targetSideAndBack()
              bed.cdDirectory() + code + QLatin1Char('/') + firstWord.left(1) + QLatin1String("/1.wav"));
 
     // Back to the home side; the window kept its side and file.
-    visit(bed, QStringLiteral("quill"), [&](tarrow::frmAuth &auth) {
+    bed.visitAuthoring(QStringLiteral("quill"), [&](tarrow::frmAuth &auth) {
         QVERIFY(auth.optLang[1]->isChecked());
         QCOMPARE(auth.fileDict->currentItem() ? auth.fileDict->currentItem()->text() : QString(), file);
-        chooseSide(auth, 0);
+        testbed::chooseSide(auth, 0);
         QTest::mouseClick(auth.cmdReturn, Qt::LeftButton);
     });
     QCOMPARE(tarrow::globals().languageSide, QStringLiteral("home"));
@@ -272,8 +231,8 @@ void TestHangmanAuthoring::returnSetsLevel()
     }
     bed.draws({0.99});
     // Nothing chosen: Return alone still rebuilds the board and draws anew.
-    visit(bed, QStringLiteral("quill"),
-          [&](tarrow::frmAuth &auth) { QTest::mouseClick(auth.cmdReturn, Qt::LeftButton); });
+    bed.visitAuthoring(QStringLiteral("quill"),
+                       [&](tarrow::frmAuth &auth) { QTest::mouseClick(auth.cmdReturn, Qt::LeftButton); });
     QCOMPARE(hangman::level, level);
     QCOMPARE(hangman::wordListLevel, level);
     QString lit;
@@ -300,10 +259,10 @@ void TestHangmanAuthoring::closeBoxGivesFreshList()
 
     // The target side chosen, then the close box: no Return, the level stays.
     QPointer<tarrow::frmAuth> first;
-    visit(bed, QStringLiteral("quill"), [&](tarrow::frmAuth &auth) {
+    bed.visitAuthoring(QStringLiteral("quill"), [&](tarrow::frmAuth &auth) {
         first = &auth;
-        clickItem(auth.fileDict, QStringLiteral("SpanishDict.mdb"));
-        chooseSide(auth, 1);
+        testbed::clickItem(auth.fileDict, QStringLiteral("SpanishDict.mdb"));
+        testbed::chooseSide(auth, 1);
         auth.close();
     });
     QVERIFY(bed.window->isVisible());
@@ -318,7 +277,7 @@ void TestHangmanAuthoring::closeBoxGivesFreshList()
     QCOMPARE(bed.player.played.last(), bed.cdDirectory() + QLatin1String("SP/g/1.wav"));
 
     // The next visit gets a new window, with no side chosen.
-    visit(bed, QStringLiteral("quill"), [&](tarrow::frmAuth &auth) {
+    bed.visitAuthoring(QStringLiteral("quill"), [&](tarrow::frmAuth &auth) {
         QVERIFY(&auth != first.data());
         QVERIFY(!auth.optLang[0]->isChecked());
         QVERIFY(!auth.optLang[1]->isChecked());
@@ -351,7 +310,7 @@ void TestHangmanAuthoring::refusedPassword()
     const QStringList board = cells(bed);
 
     bool opened = false;
-    visit(bed, reply, [&](tarrow::frmAuth &) { opened = true; });
+    bed.visitAuthoring(reply, [&](tarrow::frmAuth &) { opened = true; });
     QVERIFY(!opened);
     QVERIFY(!bed.window->authoring().authWindow());
     QVERIFY(bed.dialogs.messages.isEmpty());
@@ -391,10 +350,10 @@ void TestHangmanAuthoring::brokenFileKeepsDictionary()
     }
     bed.start();
 
-    visit(bed, QStringLiteral("quill"), [&](tarrow::frmAuth &auth) {
-        clickItem(auth.fileDict, QStringLiteral("SpanishDict.mdb"));
-        chooseSide(auth, 1);
-        clickItem(auth.fileDict, brokenName);
+    bed.visitAuthoring(QStringLiteral("quill"), [&](tarrow::frmAuth &auth) {
+        testbed::clickItem(auth.fileDict, QStringLiteral("SpanishDict.mdb"));
+        testbed::chooseSide(auth, 1);
+        testbed::clickItem(auth.fileDict, brokenName);
         QTest::mouseClick(auth.cmdReturn, Qt::LeftButton);
     });
     QCOMPARE(bed.dialogs.messages.size(), 1);
@@ -416,8 +375,8 @@ void TestHangmanAuthoring::newFileKeepsSide()
     makeDictionaries(bed);
     bed.start();
     // A file chosen and no side: the home side stays.
-    visit(bed, QStringLiteral("quill"), [&](tarrow::frmAuth &auth) {
-        clickItem(auth.fileDict, QStringLiteral("SpanishDict.mdb"));
+    bed.visitAuthoring(QStringLiteral("quill"), [&](tarrow::frmAuth &auth) {
+        testbed::clickItem(auth.fileDict, QStringLiteral("SpanishDict.mdb"));
         QTest::mouseClick(auth.cmdReturn, Qt::LeftButton);
     });
     QCOMPARE(tarrow::globals().languageSide, QStringLiteral("home"));
@@ -438,10 +397,10 @@ void TestHangmanAuthoring::settingsFeedGate()
     bed.start();
 
     bool opened = false;
-    visit(bed, QStringLiteral("quill"), [&](tarrow::frmAuth &) { opened = true; });
+    bed.visitAuthoring(QStringLiteral("quill"), [&](tarrow::frmAuth &) { opened = true; });
     QVERIFY(!opened);
     QCOMPARE(bed.dialogs.inputs, QStringList{QStringLiteral("Mot de passe ? | Auteur")});
-    visit(bed, QStringLiteral("INKWELL"), [&](tarrow::frmAuth &auth) {
+    bed.visitAuthoring(QStringLiteral("INKWELL"), [&](tarrow::frmAuth &auth) {
         opened = true;
         QCOMPARE(auth.windowTitle(), QStringLiteral("Auteur"));
         QTest::mouseClick(auth.cmdReturn, Qt::LeftButton);

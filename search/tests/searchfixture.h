@@ -17,9 +17,9 @@ inline const QString kUnknownPrompt = QStringLiteral("This word is not in the di
 inline const QString kTooShort = QStringLiteral("WORDWEAVE: Words must have 3 letters or more!");
 inline const QString kQuestion = QStringLiteral("WORDWEAVE: ") + kUnknownPrompt;
 
-class SearchBed : public testbed::Bed {
+class SearchBed : public testbed::GameBed<search::WordSearch> {
 public:
-    SearchBed()
+    SearchBed() : GameBed(QStringLiteral("Image3"))
     {
         testbed::writeFile(path(QStringLiteral("Search.ini")),
                            "Target Language,FR\n"
@@ -28,8 +28,6 @@ public:
                            "Password string,Please type the password\n"
                            "Unknown word,\"This word is not in the dictionary. Do you accept it?\"\n");
     }
-    ~SearchBed() { window.reset(); }
-
     search::WordSearch &start()
     {
         window = std::make_unique<search::WordSearch>();
@@ -60,23 +58,9 @@ public:
         layBoard(letters, split);
     }
 
-    template <typename T> T *control(const QString &name) const
-    {
-        T *found = window->findChild<T *>(name);
-        if (!found)
-            qWarning("no control %s", qPrintable(name));
-        return found;
-    }
-    QLabel *label(const QString &name) const { return control<QLabel>(name); }
-    tarrow::LetterGrid *grid() const { return control<tarrow::LetterGrid>(QStringLiteral("grLetters")); }
     QPlainTextEdit *wordsBox() const { return control<QPlainTextEdit>(QStringLiteral("txtWordsFound")); }
     QString score() const { return label(QStringLiteral("lblScore"))->text(); }
 
-    void click(const QString &name) { QTest::mouseClick(control<QWidget>(name), Qt::LeftButton); }
-    void clickCell(int row, int column)
-    {
-        QTest::mouseClick(grid(), Qt::LeftButton, {}, grid()->cellRect(row, column).center());
-    }
     // The player's two choices of a selection.
     void select(int startRow, int startColumn, int endRow, int endColumn)
     {
@@ -110,8 +94,6 @@ public:
         player.played.clear();
         dialogs.messages.clear();
     }
-
-    std::unique_ptr<search::WordSearch> window;
 };
 
 // The test board. Words, each marked from its first letter to its last:

@@ -42,44 +42,10 @@ void makeDictionaries(SearchBed &bed)
                               kSpanishWords);
 }
 
-void clickItem(QListWidget *list, const QString &text)
-{
-    const auto found = list->findItems(text, Qt::MatchExactly);
-    QVERIFY2(!found.isEmpty(), qPrintable(QLatin1String("no file ") + text));
-    list->scrollToItem(found.first());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
-}
-
-// Clicks the pen with the reply; `inside` runs while the authoring window
-// shows. A window the test leaves open is hidden, so no step can hang.
-void visit(SearchBed &bed, const QString &reply, const std::function<void(tarrow::frmAuth &)> &inside)
-{
-    bed.dialogs.replies << reply;
-    search::WordSearch &game = *bed.window;
-    auto live = std::make_shared<bool>(true);
-    QTimer::singleShot(0, &game, [&game, inside, live] {
-        if (!*live)
-            return;
-        QPointer<tarrow::frmAuth> auth = game.authoring().authWindow();
-        if (!auth || !auth->isVisible())
-            return;
-        QVERIFY(!game.isVisible());
-        inside(*auth);
-        if (auth && auth->isVisible())
-            auth->hide();
-    });
-    bed.click(QStringLiteral("Image3"));
-    *live = false;
-    QCoreApplication::processEvents();
-    QVERIFY(bed.dialogs.replies.isEmpty());
-}
-
 void clickSides(tarrow::frmAuth &auth, const QList<int> &sides)
 {
-    for (int index : sides) {
-        QTest::mouseClick(auth.optLang[index], Qt::LeftButton);
-        QVERIFY(auth.optLang[index]->isChecked());
-    }
+    for (int index : sides)
+        testbed::chooseSide(auth, index);
 }
 
 } // namespace
@@ -121,7 +87,7 @@ void TestSearchAuthoring::sides()
     QCOMPARE(bed.played(), QStringList({"laser.wav", "cd/home/c/1.wav", "right.wav"}));
 
     bed.layBoard(table == QLatin1String("HomeLetters") ? testbed::latinLetters() : kFrenchTarget, kAuthoringBoard);
-    visit(bed, QStringLiteral("quill"), [&](tarrow::frmAuth &auth) {
+    bed.visitAuthoring(QStringLiteral("quill"), [&](tarrow::frmAuth &auth) {
         clickSides(auth, clicks);
         QTest::mouseClick(auth.cmdReturn, Qt::LeftButton);
     });
@@ -154,7 +120,7 @@ void TestSearchAuthoring::sides()
     QCOMPARE(tarrow::globals().languageSide, clicks.isEmpty() ? QStringLiteral("home") : QStringLiteral("target"));
 
     // A second visit finds the option as it was left.
-    visit(bed, QStringLiteral("quill"), [&](tarrow::frmAuth &auth) {
+    bed.visitAuthoring(QStringLiteral("quill"), [&](tarrow::frmAuth &auth) {
         if (!clicks.isEmpty())
             QVERIFY(auth.optLang[clicks.last()]->isChecked());
         QTest::mouseClick(auth.cmdReturn, Qt::LeftButton);
@@ -170,8 +136,8 @@ void TestSearchAuthoring::closeBoxAfterChoosingFile()
     auto &w = bed.start();
     bed.select(0, 0, 0, 2);
     bed.layBoard(spanishHome(), kAuthoringBoard);
-    visit(bed, QStringLiteral("quill"), [&](tarrow::frmAuth &auth) {
-        clickItem(auth.fileDict, QStringLiteral("SpanishDict.mdb"));
+    bed.visitAuthoring(QStringLiteral("quill"), [&](tarrow::frmAuth &auth) {
+        testbed::clickItem(auth.fileDict, QStringLiteral("SpanishDict.mdb"));
         auth.close();
     });
     QVERIFY(w.isVisible());
@@ -221,8 +187,8 @@ void TestSearchAuthoring::unusableLetterTableKeepsTheLetters()
     bed.layBoard(testbed::latinLetters(), kBoard);
     auto &w = bed.start();
     bed.layBoard(testbed::latinLetters(), kAuthoringBoard);
-    visit(bed, QStringLiteral("quill"), [&](tarrow::frmAuth &auth) {
-        clickItem(auth.fileDict, QStringLiteral("EmptyDict.mdb"));
+    bed.visitAuthoring(QStringLiteral("quill"), [&](tarrow::frmAuth &auth) {
+        testbed::clickItem(auth.fileDict, QStringLiteral("EmptyDict.mdb"));
         clickSides(auth, {1});
         QTest::mouseClick(auth.cmdReturn, Qt::LeftButton);
     });

@@ -98,14 +98,6 @@ QListWidgetItem *findItem(QListWidget *list, const QString &text)
     return found.isEmpty() ? nullptr : found.first();
 }
 
-void clickItem(QListWidget *list, const QString &text)
-{
-    QListWidgetItem *item = findItem(list, text);
-    QVERIFY2(item, qPrintable(text));
-    list->scrollToItem(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-}
-
 // Opens the gate with the script's reply; `inside` runs in the modal window.
 // A visit the test leaves open is hidden by the helper, so a failure cannot hang.
 void visit(FakeGame &game, const std::function<void(frmAuth &)> &inside)
@@ -414,7 +406,7 @@ void TestAuthoring::choiceSetsLanguageCode()
     globals().targetLanguageCode = QStringLiteral("XX");
     FakeGame game;
     m_bed->dialogs.replies << QStringLiteral("quill");
-    visit(game, [&](frmAuth &w) { clickItem(w.fileDict, name); });
+    visit(game, [&](frmAuth &w) { testbed::clickItem(w.fileDict, name); });
     QVERIFY(m_bed->dialogs.messages.isEmpty());
     QCOMPARE(globals().targetLanguageCode, code);
     QVERIFY(game.log.contains(QStringLiteral("attach ") + QDir::currentPath() + QLatin1Char('/') + name));
@@ -447,7 +439,7 @@ void TestAuthoring::choiceRepointsEveryControl()
     visit(fake, [&](frmAuth &w) {
         QVERIFY(!fake.authoring.dataWindow());
         QVERIFY(w.dirDict->setPath(QFileInfo(first).path()));
-        clickItem(w.fileDict, name);
+        testbed::clickItem(w.fileDict, name);
         frmData *data = fake.authoring.dataWindow();
         QVERIFY(data);
         QVERIFY(!data->isVisible());
@@ -461,7 +453,7 @@ void TestAuthoring::choiceRepointsEveryControl()
 
         // A second choice re-points the same window's controls.
         QVERIFY(w.dirDict->setPath(QFileInfo(second).path()));
-        clickItem(w.fileDict, name);
+        testbed::clickItem(w.fileDict, name);
         QCOMPARE(fake.authoring.dataWindow(), data);
         QCOMPARE(data->dbData->databaseName(), second);
         QCOMPARE(data->dbData->recordCount(), 5);
@@ -507,17 +499,17 @@ void TestAuthoring::brokenFileRefused()
     m_bed->dialogs.replies << QStringLiteral("quill");
     visit(game, [&](frmAuth &w) {
         // Refused as the first choice: no data-entry window is made.
-        clickItem(w.fileDict, QStringLiteral("German.mdb"));
+        testbed::clickItem(w.fileDict, QStringLiteral("German.mdb"));
         QVERIFY(!game.authoring.dataWindow());
         QCOMPARE(m_bed->dialogs.messages.size(), 1);
 
-        clickItem(w.fileDict, QStringLiteral("French.mdb"));
+        testbed::clickItem(w.fileDict, QStringLiteral("French.mdb"));
         frmData *data = game.authoring.dataWindow();
         QVERIFY(data);
         QCOMPARE(globals().targetLanguageCode, QStringLiteral("FR"));
         data->dbDataBar->next->click();
 
-        clickItem(w.fileDict, QStringLiteral("German.mdb"));
+        testbed::clickItem(w.fileDict, QStringLiteral("German.mdb"));
         QCOMPARE(m_bed->dialogs.messages.size(), 2);
         const QString shown = m_bed->dialogs.messages.last();
         QVERIFY2(shown.contains(broken) && shown.contains(reported), qPrintable(shown));
@@ -545,7 +537,7 @@ void TestAuthoring::stateKeptAcrossVisits()
         first = &w;
         QTest::mouseClick(w.optLang[1], Qt::LeftButton);
         QVERIFY(w.dirDict->setPath(folder));
-        clickItem(w.fileDict, QStringLiteral("French.mdb"));
+        testbed::clickItem(w.fileDict, QStringLiteral("French.mdb"));
         w.move(w.pos() + QPoint(30, 20));
         place = w.geometry();
         QTest::mouseClick(w.cmdReturn, Qt::LeftButton);
@@ -585,7 +577,7 @@ void TestAuthoring::closeBoxGivesFreshWindow()
     visit(game, [&](frmAuth &w) {
         QTest::mouseClick(w.optLang[1], Qt::LeftButton);
         QVERIFY(w.dirDict->setPath(folder));
-        clickItem(w.fileDict, QStringLiteral("French.mdb"));
+        testbed::clickItem(w.fileDict, QStringLiteral("French.mdb"));
         w.close();
     });
     QVERIFY(!game.log.filter(QStringLiteral("return")).size());
@@ -659,7 +651,7 @@ void TestAuthoring::nameWithoutMdbChild()
     setDialogs(&printing);
     FakeGame game;
     visit(game, [&](frmAuth &w) {
-        clickItem(w.fileDict, QStringLiteral("Upper.MDB"));
+        testbed::clickItem(w.fileDict, QStringLiteral("Upper.MDB"));
         std::printf("after\n");
     });
     std::printf("after gate\n");

@@ -47,38 +47,6 @@ void makeDictionaries(Bed &bed)
     tarrow::createUserDictionaryFile(bed.userPath());
 }
 
-void clickItem(QListWidget *list, const QString &text)
-{
-    const auto found = list->findItems(text, Qt::MatchExactly);
-    QVERIFY2(!found.isEmpty(), qPrintable(QLatin1String("no file ") + text));
-    list->scrollToItem(found.first());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
-}
-
-// Clicks the pen with the password reply; `inside` runs while the
-// authoring window shows. A window left open is hidden, so no step hangs.
-void visit(Bed &bed, const QString &reply, const std::function<void(tarrow::frmAuth &)> &inside)
-{
-    bed.dialogs.replies << reply;
-    wordweave::Wordweave &game = *bed.window;
-    auto live = std::make_shared<bool>(true);
-    QTimer::singleShot(0, &game, [&game, inside, live] {
-        if (!*live)
-            return;
-        QPointer<tarrow::frmAuth> auth = game.authoring().authWindow();
-        if (!auth || !auth->isVisible())
-            return;
-        QVERIFY(!game.isVisible());
-        inside(*auth);
-        if (auth && auth->isVisible())
-            auth->hide();
-    });
-    bed.click(QStringLiteral("Image3"));
-    *live = false;
-    QCoreApplication::processEvents();
-    QVERIFY(bed.dialogs.replies.isEmpty());
-}
-
 } // namespace
 
 class tst_WordweaveAuthoring : public QObject {
@@ -116,12 +84,9 @@ private slots:
         QCOMPARE(bed.found(), QStringLiteral(" dog "));
 
         bed.deal(table, cellsOf(table));
-        visit(bed, QStringLiteral("quill"), [&](tarrow::frmAuth &auth) {
-            for (const QChar c : clicks) {
-                const int index = c.digitValue();
-                QTest::mouseClick(auth.optLang[index], Qt::LeftButton);
-                QVERIFY(auth.optLang[index]->isChecked());
-            }
+        bed.visitAuthoring(QStringLiteral("quill"), [&](tarrow::frmAuth &auth) {
+            for (const QChar c : clicks)
+                testbed::chooseSide(auth, c.digitValue());
             QTest::mouseClick(auth.cmdReturn, Qt::LeftButton);
         });
         QVERIFY(bed.dialogs.messages.isEmpty());
@@ -165,13 +130,13 @@ private slots:
         bed.submit(QStringLiteral("cat"));
         bed.entry()->setText(QStringLiteral("dog"));
 
-        visit(bed, QStringLiteral("wrong"), [](tarrow::frmAuth &) { QFAIL("the window opened"); });
+        bed.visitAuthoring(QStringLiteral("wrong"), [](tarrow::frmAuth &) { QFAIL("the window opened"); });
         QCOMPARE(bed.entry()->text(), QStringLiteral("dog"));
 
         bed.deal(kHome, cellsOf(kHome));
-        visit(bed, QStringLiteral("Quill"), [&](tarrow::frmAuth &auth) {
+        bed.visitAuthoring(QStringLiteral("Quill"), [&](tarrow::frmAuth &auth) {
             QCOMPARE(bed.entry()->text(), QString());
-            clickItem(auth.fileDict, QStringLiteral("SpanishDict.mdb"));
+            testbed::clickItem(auth.fileDict, QStringLiteral("SpanishDict.mdb"));
             QTest::mouseClick(auth.cmdReturn, Qt::LeftButton);
         });
         QCOMPARE(bed.entry()->text(), QString());
@@ -198,8 +163,8 @@ private slots:
         makeDictionaries(bed);
         bed.start(kHome, cellsOf(kHome));
         bed.deal(kSpanishHome, cellsOf(kSpanishHome));
-        visit(bed, QStringLiteral("quill"), [&](tarrow::frmAuth &auth) {
-            clickItem(auth.fileDict, QStringLiteral("SpanishDict.mdb"));
+        bed.visitAuthoring(QStringLiteral("quill"), [&](tarrow::frmAuth &auth) {
+            testbed::clickItem(auth.fileDict, QStringLiteral("SpanishDict.mdb"));
             auth.close();
         });
         QVERIFY(bed.dialogs.messages.isEmpty());
@@ -222,8 +187,8 @@ private slots:
         makeDictionaries(bed);
         testbed::sqlAt(bed.path(QStringLiteral("SpanishDict.mdb")), QStringLiteral("delete from TargetLetters"));
         bed.start(kHome, cellsOf(kHome));
-        visit(bed, QStringLiteral("quill"), [&](tarrow::frmAuth &auth) {
-            clickItem(auth.fileDict, QStringLiteral("SpanishDict.mdb"));
+        bed.visitAuthoring(QStringLiteral("quill"), [&](tarrow::frmAuth &auth) {
+            testbed::clickItem(auth.fileDict, QStringLiteral("SpanishDict.mdb"));
             QTest::mouseClick(auth.optLang[1], Qt::LeftButton);
             QTest::mouseClick(auth.cmdReturn, Qt::LeftButton);
         });

@@ -46,9 +46,9 @@ private slots:
         QCOMPARE(game.size(), QSize(441, 400));
         QCOMPARE(bed.cells(), wwtest::standardGrid());
         for (int i = 0; i < 4; ++i) {
-            QCOMPARE(bed.letters()->columnWidth(i), tarrow::twips(352));
-            QCOMPARE(bed.letters()->rowHeight(i), tarrow::twips(352));
-            QCOMPARE(bed.letters()->columnAlignment(i), Qt::AlignCenter);
+            QCOMPARE(bed.grid()->columnWidth(i), tarrow::twips(352));
+            QCOMPARE(bed.grid()->rowHeight(i), tarrow::twips(352));
+            QCOMPARE(bed.grid()->columnAlignment(i), Qt::AlignCenter);
         }
         QCOMPARE(bed.player.played, QStringList{QStringLiteral("laser.wav")});
         QCOMPARE(bed.text(QStringLiteral("Label2")), QStringLiteral("Words found"));
@@ -97,12 +97,12 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), bed.entry());
         QCOMPARE(bed.player.played, (QStringList{bed.letterSound("c"), bed.letterSound("a"), bed.letterSound("a")}));
         // Moving the current cell from the program or the arrows chooses nothing.
-        bed.letters()->setCurrentCell(0, 2);
-        bed.letters()->setFocus();
-        QTest::keyClick(bed.letters(), Qt::Key_Left);
+        bed.grid()->setCurrentCell(0, 2);
+        bed.grid()->setFocus();
+        QTest::keyClick(bed.grid(), Qt::Key_Left);
         QCOMPARE(bed.entry()->text(), QStringLiteral("caa"));
         // Enter on the current cell chooses it, as a click does.
-        QTest::keyClick(bed.letters(), Qt::Key_Return);
+        QTest::keyClick(bed.grid(), Qt::Key_Return);
         QCOMPARE(bed.entry()->text(), QStringLiteral("caaa"));
         bed.entry()->setFocus();
         QTest::keyClick(bed.entry(), Qt::Key_Backspace);
@@ -314,8 +314,8 @@ private slots:
         QCOMPARE(bed.entry()->text(), QString());
         QCOMPARE(bed.found(), QString());
         QCOMPARE(bed.cells(), wwtest::grid("z z z z y y y y x x x x w w w w"));
-        QCOMPARE(bed.letters()->currentRow(), 3);
-        QCOMPARE(bed.letters()->currentColumn(), 3);
+        QCOMPARE(bed.grid()->currentRow(), 3);
+        QCOMPARE(bed.grid()->currentColumn(), 3);
         QCOMPARE(bed.window->rules().playerScore(), 0);
         // Nothing at the dice's place takes a click until the computer has played.
         const QPoint dice = bed.control<QWidget>(QStringLiteral("Image1"))->geometry().center();
@@ -468,7 +468,7 @@ private slots:
         bed.window->StartWordweave();
         QCOMPARE(bed.window->rules().letterCount(), 151);
         QCOMPARE(bed.window->rules().alphabet()[150], QStringLiteral("zz"));
-        QCOMPARE(bed.letters()->cellText(3, 3), QStringLiteral("zz"));
+        QCOMPARE(bed.grid()->cellText(3, 3), QStringLiteral("zz"));
     }
 
     // Two games add words at the same moment: each keeps its own. Another

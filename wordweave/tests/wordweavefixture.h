@@ -34,16 +34,14 @@ inline QStringList grid(const char *cells) { return QString::fromUtf8(cells).spl
 inline QStringList latin() { return testbed::latinLetters(); }
 inline QStringList standardGrid() { return grid("c a t s d o g e x y z q r u n p"); }
 
-class Bed : public testbed::Bed {
+class Bed : public testbed::GameBed<wordweave::Wordweave> {
 public:
-    Bed()
+    Bed() : GameBed(QStringLiteral("Image3"))
     {
         testbed::writeFile(path(QStringLiteral("Wordweave.ini")),
                            "Target Language,FR\nWords found,Words found\nAuthoring title,Authoring\n"
                            "Password string,Type the password\nUnknown word,Add this word?\n");
     }
-    ~Bed() { window.reset(); }
-
     void deal(const QStringList &table, const QStringList &cells)
     {
         for (double r : drawsFor(table, cells))
@@ -59,36 +57,11 @@ public:
         return *window;
     }
 
-    template <typename T> T *control(const QString &name) const
-    {
-        T *found = window->findChild<T *>(name);
-        if (!found)
-            qWarning("no control %s", qPrintable(name));
-        return found;
-    }
-    QLabel *label(const QString &name) const { return control<QLabel>(name); }
     QString text(const QString &name) const { return label(name)->text(); }
-    tarrow::LetterGrid *letters() const { return control<tarrow::LetterGrid>(QStringLiteral("grLetters")); }
     QLineEdit *entry() const { return control<QLineEdit>(QStringLiteral("txtEnter")); }
     QString found() const { return control<QPlainTextEdit>(QStringLiteral("txtWordsFound"))->toPlainText(); }
     bool shown(const QString &name) const { return control<QWidget>(name)->isVisibleTo(window.get()); }
 
-    void click(const QString &name) { QTest::mouseClick(control<QWidget>(name), Qt::LeftButton); }
-    void clickCell(int row, int column)
-    {
-        QTest::mouseClick(letters(), Qt::LeftButton, {}, letters()->cellRect(row, column).center());
-    }
-    // Clicks the first cell that shows letter.
-    void pick(const QString &letter)
-    {
-        for (int r = 0; r < 4; ++r)
-            for (int c = 0; c < 4; ++c)
-                if (letters()->cellText(r, c) == letter) {
-                    clickCell(r, c);
-                    return;
-                }
-        QFAIL(qPrintable(QLatin1String("no cell shows ") + letter));
-    }
     // Types text into the entry box, then presses Enter.
     void submit(const QString &text)
     {
@@ -101,7 +74,7 @@ public:
         QStringList all;
         for (int r = 0; r < 4; ++r)
             for (int c = 0; c < 4; ++c)
-                all << letters()->cellText(r, c);
+                all << grid()->cellText(r, c);
         return all;
     }
     QString wordSound(const QString &folder, const QString &word, int id) const
@@ -111,8 +84,6 @@ public:
     }
     QString letterSound(const QString &letter) const { return cdDirectory() + QLatin1String("letters/") + letter + QLatin1String(".wav"); }
     QString userPath() const { return path(QStringLiteral("User.mdb")); }
-
-    std::unique_ptr<wordweave::Wordweave> window;
 };
 
 // The words of a user dictionary file, in order.

@@ -5,18 +5,29 @@
 //
 // The seams are the only things a test replaces: a window under test still
 // reads real files in the temporary folder and runs its real controls.
+#include "authoring/authoring.h"
 #include "data/dictionary.h"
 #include "frame.h"
 #include "settings/settings.h"
+#include "widgets/gamewindow.h"
+#include "widgets/lettergrid.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QList>
+#include <QListWidget>
+#include <QPointer>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <sqlite3.h>
 
 #include <deque>
+#include <functional>
+#include <memory>
 #include <random>
 
 namespace testbed {
@@ -231,6 +242,94 @@ private:
     std::deque<double> m_draws;
     std::mt19937_64 m_engine;
     bool m_seeded = false;
+};
+
+// Clicks the entry of a list (a file of the authoring window) that reads text.
+inline void clickItem(QListWidget *list, const QString &text)
+{
+    const auto found = list->findItems(text, Qt::MatchExactly);
+    QVERIFY2(!found.isEmpty(), qPrintable(QLatin1String("no entry ") + text));
+    list->scrollToItem(found.first());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+}
+
+// Clicks a side option of the authoring window (0 home, 1 target).
+inline void chooseSide(tarrow::frmAuth &auth, int index)
+{
+    QTest::mouseClick(auth.optLang[index], Qt::LeftButton);
+    QVERIFY(auth.optLang[index]->isChecked());
+}
+
+// A bed with a game's main window, and the ways a test reaches its controls.
+template <class Window> class GameBed : public Bed {
+public:
+    // authoringPicture: the object name of the picture that opens the authoring gate.
+    explicit GameBed(QString authoringPicture) : m_authoringPicture(std::move(authoringPicture)) {}
+    // The window goes before the seams it uses.
+    ~GameBed() { window.reset(); }
+
+    template <typename T> T *control(const QString &name) const
+    {
+        T *found = window->template findChild<T *>(name);
+        if (!found)
+            qWarning("no control %s", qPrintable(name));
+        return found;
+    }
+    QLabel *label(const QString &name) const { return control<QLabel>(name); }
+    tarrow::LetterGrid *grid() const { return control<tarrow::LetterGrid>(QStringLiteral("grLetters")); }
+
+    void click(const QString &name) { QTest::mouseClick(control<QWidget>(name), Qt::LeftButton); }
+    void clickCell(int row, int column)
+    {
+        QTest::mouseClick(grid(), Qt::LeftButton, {}, grid()->cellRect(row, column).center());
+    }
+    // Clicks the first cell, row by row, that shows letter; fails when none does.
+    void pick(const QString &letter)
+    {
+        tarrow::LetterGrid *g = grid();
+        for (int r = 0; r < g->rows(); ++r)
+            for (int c = 0; c < g->columns(); ++c)
+                if (g->cellText(r, c) == letter) {
+                    clickCell(r, c);
+                    return;
+                }
+        QFAIL(qPrintable(QLatin1String("no cell shows ") + letter));
+    }
+
+    // Clicks the authoring picture with the password reply queued; `inside`
+    // runs while the authoring window shows, the game window hidden. A window
+    // the test leaves open is hidden, so that a failed step cannot hang the
+    // test. The gate must take the reply. True when the authoring window opened.
+    bool visitAuthoring(const QString &reply, const std::function<void(tarrow::frmAuth &)> &inside)
+    {
+        dialogs.replies << reply;
+        tarrow::GameWindow &game = *window;
+        auto live = std::make_shared<bool>(true);
+        auto ran = std::make_shared<bool>(false);
+        QTimer::singleShot(0, &game, [&game, inside, live, ran] {
+            if (!*live)
+                return;
+            QPointer<tarrow::frmAuth> auth = game.authoring().authWindow();
+            if (!auth || !auth->isVisible())
+                return;
+            *ran = true;
+            QVERIFY(!game.isVisible());
+            inside(*auth);
+            if (auth && auth->isVisible())
+                auth->hide();
+        });
+        click(m_authoringPicture);
+        *live = false;
+        QCoreApplication::processEvents();
+        QTest::qVerify(dialogs.replies.isEmpty(), "dialogs.replies.isEmpty()", "the gate took no reply", __FILE__,
+                       __LINE__);
+        return *ran;
+    }
+
+    std::unique_ptr<Window> window;
+
+private:
+    QString m_authoringPicture;
 };
 
 } // namespace testbed
