@@ -89,11 +89,6 @@ frmHangman::frmHangman(QWidget *parent) : GameWindow(hangmanAuthoring(), parent)
     grLetters->setObjectName(QStringLiteral("grLetters"));
     grLetters->move(twips(120), twips(1560));
     grLetters->setFont(namedFont(QStringLiteral("Arial"), 14.25));
-    QPalette board = grLetters->palette();
-    board.setColor(QPalette::Base, Qt::white);
-    board.setColor(QPalette::Text, Qt::black);
-    board.setColor(QPalette::Mid, QColor(128, 128, 128));
-    grLetters->setPalette(board);
     // No word is in play until the first new word.
     grLetters->setEnabled(false);
 

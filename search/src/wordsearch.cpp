@@ -79,11 +79,6 @@ WordSearch::WordSearch(QWidget *parent) : GameWindow(searchAuthoring(), parent)
     grLetters->setGeometry(twipsRect(3000, 855, 3525, kGridHeightTwips));
     grLetters->setFont(namedFont(QStringLiteral("Arial"), 15.75));
     grLetters->setAccessibleName(QStringLiteral("Letters"));
-    QPalette board = grLetters->palette();
-    board.setColor(QPalette::Base, Qt::white);
-    board.setColor(QPalette::Text, Qt::black);
-    board.setColor(QPalette::Mid, QColor(128, 128, 128));
-    grLetters->setPalette(board);
     grLetters->setRows(kGridRows);
     grLetters->setColumns(kGridColumns);
 

@@ -90,11 +90,6 @@ Wordweave::Wordweave(QWidget *parent) : GameWindow(wordweaveAuthoring(), parent)
     // A click on a cell leaves the keyboard in the entry box, so that the
     // player can go on typing and press Enter; Tab reaches the grid.
     grLetters->setFocusPolicy(Qt::TabFocus);
-    QPalette board = grLetters->palette();
-    board.setColor(QPalette::Base, Qt::white);
-    board.setColor(QPalette::Text, Qt::black);
-    board.setColor(QPalette::Mid, QColor(128, 128, 128));
-    grLetters->setPalette(board);
 
     txtWordsFound = new QPlainTextEdit(this);
     txtWordsFound->setObjectName(QStringLiteral("txtWordsFound"));

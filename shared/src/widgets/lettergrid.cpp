@@ -31,6 +31,12 @@ LetterGrid::LetterGrid(QWidget *parent) : QWidget(parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     installFrameAccessibility();
+    // Every board is white with black letters and grey lines, whatever the desktop's colours.
+    QPalette board = palette();
+    board.setColor(QPalette::Base, Qt::white);
+    board.setColor(QPalette::Text, Qt::black);
+    board.setColor(QPalette::Mid, QColor(128, 128, 128));
+    setPalette(board);
 }
 
 void LetterGrid::reshape(int rows, int columns)

@@ -3,7 +3,8 @@
 // that the program moves freely while it fills or reads the board; only the
 // player's choice of a cell (a mouse click, or Enter/Space on the current
 // cell) raises cellChosen. Screen readers see it as a table of its cells,
-// each named by its letter (widgets/accessible.h).
+// each named by its letter (widgets/accessible.h). A board is white with
+// black letters and grey lines.
 #include <QString>
 #include <QVector>
 #include <QWidget>
