@@ -149,12 +149,10 @@ void frmAnag::buildControls()
     for (QPushButton *design : arSpecial)
         design->hide();
 
-    Image1 = makePicture(this, QStringLiteral("Image1"), twipsRect(6120, 120, 480, 480), QStringLiteral(":/frame/pen.png"),
-                         QStringLiteral("Authoring"));
+    Image1 = makeAuthoringPicture(QStringLiteral("Image1"), twipsRect(6120, 120, 480, 480));
     Image2 = makePicture(this, QStringLiteral("Image2"), twipsRect(240, 4200, 480, 480),
                          QStringLiteral(":/frame/trafficlight.png"), QStringLiteral("Next anagram"));
-    Image3 = makePicture(this, QStringLiteral("Image3"), twipsRect(6000, 4200, 480, 480), QStringLiteral(":/frame/door.png"),
-                         QStringLiteral("Exit"));
+    Image3 = makeExitPicture(QStringLiteral("Image3"), twipsRect(6000, 4200, 480, 480));
 
     QPalette palette = this->palette();
     const QImage paperImage = m_paper.get();
@@ -172,20 +170,14 @@ void frmAnag::buildControls()
     setTabOrder(Image1, Image3);
     txtEnter->setFocus();
 
-    connect(Image1, &tarrow::ClickablePicture::clicked, this, &frmAnag::EnterAuthoring);
     connect(Image2, &tarrow::ClickablePicture::clicked, this, &frmAnag::NextAnagram);
-    connect(Image3, &tarrow::ClickablePicture::clicked, this, &frmAnag::ExitGame);
 }
 
 frmAnag::~frmAnag() = default;
 
-void frmAnag::playsound(const QString &sound) { tarrow::playsound(sound); }
-
 void frmAnag::StartAnagrams()
 {
-    m_splash = std::make_unique<tarrow::SplashWindow>(QStringLiteral(":/anagram/splash.png"), 6750, 3735);
-    m_splash->setWindowTitle(QStringLiteral("Anagram is starting"));
-    tarrow::beginSplash(*m_splash, *this);
+    beginSplash(QStringLiteral(":/anagram/splash.png"), 6750, 3735, QStringLiteral("Anagram is starting"));
     buildControls();
 
     tarrow::globals().languageSide = QStringLiteral("home");
@@ -196,7 +188,7 @@ void frmAnag::StartAnagrams()
     playsound(QStringLiteral("start"));
 
     setDisplayFonts();
-    tarrow::endSplash(*m_splash, *this, true);
+    endSplash(true);
     if (txtEnter->isEnabled())
         txtEnter->setFocus();
 }

@@ -21,7 +21,6 @@ namespace tarrow {
 class BoundLabel;
 class ClickablePicture;
 class DataControl;
-class SplashWindow;
 } // namespace tarrow
 
 namespace anagram {
@@ -35,8 +34,6 @@ public:
     explicit frmAnag(QWidget *parent = nullptr);
     ~frmAnag() override;
 
-    // Plays sound + ".wav" to its end.
-    void playsound(const QString &sound);
 
     // The start-up: builds the controls behind the splash window. Throws tarrow::DataError when the dictionary or its
     // letter table cannot be read at all; the window then stays hidden.
@@ -106,7 +103,6 @@ private:
     tarrow::DataControl *dbSpecial;
     tarrow::BoundLabel *lblSpecial;
 
-    std::unique_ptr<tarrow::SplashWindow> m_splash;
     std::future<void> m_fontList;
     std::future<QImage> m_paper;
 

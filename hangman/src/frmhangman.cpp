@@ -80,8 +80,7 @@ frmHangman::frmHangman(QWidget *parent) : GameWindow(hangmanAuthoring(), parent)
 
     lblTitle = makeLabel(this, "lblTitle", twipsRect(750, 75, 6735, 855), posterFont(48), QColor(192, 0, 0),
                          posterAlignment(Qt::AlignHCenter), QStringLiteral("HANGMAN"));
-    Image2 = makePicture(this, QStringLiteral("Image2"), twipsRect(7080, 240, 480, 480), QStringLiteral(":/frame/pen.png"),
-                      QStringLiteral("Authoring"));
+    Image2 = makeAuthoringPicture(QStringLiteral("Image2"), twipsRect(7080, 240, 480, 480));
     lblword = makeLabel(this, "lblword", twipsRect(360, 840, 2535, 495), namedFont(QStringLiteral("Arial"), 15.75, true),
                         Qt::white, Qt::AlignHCenter | Qt::AlignTop);
 
@@ -129,8 +128,7 @@ frmHangman::frmHangman(QWidget *parent) : GameWindow(hangmanAuthoring(), parent)
     }
     Image1 = makePicture(this, QStringLiteral("Image1"), twipsRect(6465, 6000, 480, 480),
                        QStringLiteral(":/frame/trafficlight.png"), QStringLiteral("New word"));
-    Image3 = makePicture(this, QStringLiteral("Image3"), twipsRect(7200, 6000, 480, 480), QStringLiteral(":/frame/door.png"),
-                         QStringLiteral("Exit"));
+    Image3 = makeExitPicture(QStringLiteral("Image3"), twipsRect(7200, 6000, 480, 480));
 
     dbLetters = new tarrow::DataControl(QStringLiteral("dbLetters"), tarrow::kDefaultDictionary, QStringLiteral("Default"), 1, this);
     lblHome = dbLetters->bindLabel(QStringLiteral("Word"));
@@ -140,14 +138,10 @@ frmHangman::frmHangman(QWidget *parent) : GameWindow(hangmanAuthoring(), parent)
     wood.applyTo(this, QColor(74, 30, 20));
 
     connect(Image1, &tarrow::ClickablePicture::clicked, this, &frmHangman::NewWord);
-    connect(Image2, &tarrow::ClickablePicture::clicked, this, &frmHangman::EnterAuthoring);
-    connect(Image3, &tarrow::ClickablePicture::clicked, this, &frmHangman::ExitGame);
     connect(grLetters, &tarrow::LetterGrid::cellChosen, this, &frmHangman::LetterChosen);
 }
 
 frmHangman::~frmHangman() = default;
-
-void frmHangman::playsound(const QString &sound) { tarrow::playsound(sound); }
 
 void frmHangman::updatelev()
 {
@@ -168,9 +162,7 @@ void frmHangman::StartHangman()
     wordListLevel = 1;
     updatelev();
 
-    m_splash = std::make_unique<tarrow::SplashWindow>(QStringLiteral(":/hangman/splash.png"), 5985, 3735);
-    m_splash->setWindowTitle(QStringLiteral("Hangman is starting"));
-    tarrow::beginSplash(*m_splash, *this);
+    beginSplash(QStringLiteral(":/hangman/splash.png"), 5985, 3735, QStringLiteral("Hangman is starting"));
 
     ReadSettings();
     tarrow::globals().languageSide = QStringLiteral("home");
@@ -178,7 +170,7 @@ void frmHangman::StartHangman()
     LayoutBoard();
     Shape2->lower();
 
-    tarrow::endSplash(*m_splash, *this, false);
+    endSplash(false);
 }
 
 void frmHangman::ReadSettings()

@@ -16,7 +16,6 @@ class BoundLabel;
 class ClickablePicture;
 class DataControl;
 class LetterGrid;
-class SplashWindow;
 } // namespace tarrow
 
 namespace hangman {
@@ -35,8 +34,6 @@ public:
     explicit frmHangman(QWidget *parent = nullptr);
     ~frmHangman() override;
 
-    // Plays sound + ".wav" to its end.
-    void playsound(const QString &sound);
     // Faces on markers 0 to level, gravestones above.
     void updatelev();
 
@@ -102,7 +99,6 @@ private:
     tarrow::DataControl *dbWavs;
     tarrow::BoundLabel *lblWavs;
 
-    std::unique_ptr<tarrow::SplashWindow> m_splash;
 
     // Counters go past the 16-bit range without harm.
     qint64 m_reprievedCount = 0;

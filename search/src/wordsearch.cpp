@@ -59,8 +59,7 @@ WordSearch::WordSearch(QWidget *parent) : GameWindow(searchAuthoring(), parent)
     const QFont mead = meadFont();
     cmdRoll = makeLabel(this, QStringLiteral("cmdRoll"), twipsRect(1695, 120, 3135, 495), mead, QColor(255, 0, 0),
                         centred, QStringLiteral("Word Search"));
-    Image3 = makePicture(this, QStringLiteral("Image3"), twipsRect(5880, 120, 480, 480),
-                         QStringLiteral(":/frame/pen.png"), QStringLiteral("Authoring"));
+    Image3 = makeAuthoringPicture(QStringLiteral("Image3"), twipsRect(5880, 120, 480, 480));
     Label2 = makeLabel(this, QStringLiteral("Label2"), twipsRect(0, 1065, 1080, 495), mead, QColor(0, 192, 0),
                        Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Label2"));
     Label2->adjustSize();
@@ -90,8 +89,7 @@ WordSearch::WordSearch(QWidget *parent) : GameWindow(searchAuthoring(), parent)
                        Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("SCORE"));
     lblScore = makeLabel(this, QStringLiteral("lblScore"), twipsRect(5040, 5280, 735, 495), mead,
                          QColor(128, 0, 0), centred, QStringLiteral("0"));
-    Image5 = makePicture(this, QStringLiteral("Image5"), twipsRect(5880, 5280, 480, 480),
-                         QStringLiteral(":/frame/door.png"), QStringLiteral("Exit"));
+    Image5 = makeExitPicture(QStringLiteral("Image5"), twipsRect(5880, 5280, 480, 480));
 
     dbWords = new tarrow::DataControl(QStringLiteral("dbWords"), tarrow::kDefaultDictionary, QStringLiteral("Default"),
                                       2, this);
@@ -118,17 +116,13 @@ WordSearch::WordSearch(QWidget *parent) : GameWindow(searchAuthoring(), parent)
     connect(grLetters, &tarrow::LetterGrid::cellChosen, this, &WordSearch::SelectCell);
     connect(Image1, &tarrow::ClickablePicture::clicked, this, &WordSearch::NewRound);
     connect(Image2, &tarrow::ClickablePicture::clicked, this, &WordSearch::CheckWord);
-    connect(Image3, &tarrow::ClickablePicture::clicked, this, &WordSearch::EnterAuthoring);
-    connect(Image5, &tarrow::ClickablePicture::clicked, this, &WordSearch::ExitGame);
 }
 
 WordSearch::~WordSearch() = default;
 
 void WordSearch::StartWordSearch()
 {
-    m_splash = std::make_unique<tarrow::SplashWindow>(QStringLiteral(":/search/splash.png"), 5985, 3735);
-    m_splash->setWindowTitle(QStringLiteral("Word Search is starting"));
-    tarrow::beginSplash(*m_splash, *this);
+    beginSplash(QStringLiteral(":/search/splash.png"), 5985, 3735, QStringLiteral("Word Search is starting"));
 
     ReadSettings();
     m_game.wordTable = QStringLiteral("Default");
@@ -141,7 +135,7 @@ void WordSearch::StartWordSearch()
     // The start-up sound is named whole: no extension is added.
     tarrow::wavePlayer().play(QStringLiteral("laser.wav"));
 
-    tarrow::endSplash(*m_splash, *this, true);
+    endSplash(true);
     grLetters->setFocus();
 }
 

@@ -16,7 +16,6 @@ class BoundLabel;
 class ClickablePicture;
 class DataControl;
 class LetterGrid;
-class SplashWindow;
 } // namespace tarrow
 
 namespace search {
@@ -77,7 +76,6 @@ private:
     tarrow::DataControl *dbLetters;
     tarrow::BoundLabel *lblLetters;
 
-    std::unique_ptr<tarrow::SplashWindow> m_splash;
 
     SearchGame m_game;
     std::array<QString, kMaxLetters> m_alphabet;

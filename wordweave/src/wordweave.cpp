@@ -69,8 +69,7 @@ Wordweave::Wordweave(QWidget *parent) : GameWindow(wordweaveAuthoring(), parent)
 
     cmdRoll = makeLabel(this, QStringLiteral("cmdRoll"), twipsRect(1695, 120, 3135, 495), ransomFont(21.75),
                         QColor(255, 0, 0), Qt::AlignCenter, QStringLiteral("WORDWEAVE"));
-    Image3 = makePicture(this, QStringLiteral("Image3"), twipsRect(5880, 120, 480, 480), QStringLiteral(":/frame/pen.png"),
-                         QStringLiteral("Authoring"));
+    Image3 = makeAuthoringPicture(QStringLiteral("Image3"), twipsRect(5880, 120, 480, 480));
 
     txtEnter = new QLineEdit(this);
     txtEnter->setObjectName(QStringLiteral("txtEnter"));
@@ -118,8 +117,7 @@ Wordweave::Wordweave(QWidget *parent) : GameWindow(wordweaveAuthoring(), parent)
     lblScore = makeLabel(this, QStringLiteral("lblScore"), twipsRect(5040, 5280, 735, 495), ransomFont(21.75),
                          QColor(0, 128, 0), Qt::AlignCenter, QStringLiteral("0"));
     lblScore->setAccessibleName(QStringLiteral("Your score"));
-    Image5 = makePicture(this, QStringLiteral("Image5"), twipsRect(5880, 5280, 480, 480), QStringLiteral(":/frame/door.png"),
-                         QStringLiteral("Exit"));
+    Image5 = makeExitPicture(QStringLiteral("Image5"), twipsRect(5880, 5280, 480, 480));
 
     // The keyboard goes round the controls that act, in the order a round is played.
     setTabOrder(txtEnter, grLetters);
@@ -144,22 +142,16 @@ Wordweave::Wordweave(QWidget *parent) : GameWindow(wordweaveAuthoring(), parent)
 
     connect(Image1, &tarrow::ClickablePicture::clicked, this, &Wordweave::NewRound);
     connect(Image2, &tarrow::ClickablePicture::clicked, this, &Wordweave::CheckWord);
-    connect(Image3, &tarrow::ClickablePicture::clicked, this, &Wordweave::EnterAuthoring);
     connect(Image4, &tarrow::ClickablePicture::clicked, this, &Wordweave::FindAllWords);
-    connect(Image5, &tarrow::ClickablePicture::clicked, this, &Wordweave::ExitGame);
     connect(grLetters, &tarrow::LetterGrid::cellChosen, this, &Wordweave::AppendLetter);
     connect(txtEnter, &QLineEdit::returnPressed, this, &Wordweave::SubmitOnEnter);
 }
 
 Wordweave::~Wordweave() = default;
 
-void Wordweave::playsound(const QString &sound) { tarrow::playsound(sound); }
-
 void Wordweave::StartWordweave()
 {
-    m_splash = std::make_unique<tarrow::SplashWindow>(QStringLiteral(":/wordweave/splash.png"), 5985, 3735);
-    m_splash->setWindowTitle(QStringLiteral("Wordweave is starting"));
-    tarrow::beginSplash(*m_splash, *this);
+    beginSplash(QStringLiteral(":/wordweave/splash.png"), 5985, 3735, QStringLiteral("Wordweave is starting"));
 
     ReadSettings();
     resetProgramState();
@@ -176,7 +168,7 @@ void Wordweave::StartWordweave()
     RollLetters();
     playsound(QStringLiteral("laser"));
 
-    tarrow::endSplash(*m_splash, *this, true);
+    endSplash(true);
     txtEnter->setFocus();
 }
 

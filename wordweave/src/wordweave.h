@@ -18,7 +18,6 @@ class BoundLabel;
 class ClickablePicture;
 class DataControl;
 class LetterGrid;
-class SplashWindow;
 } // namespace tarrow
 
 namespace wordweave {
@@ -38,8 +37,6 @@ public:
     // letter table cannot be used; the window then stays hidden.
     void StartWordweave();
 
-    // Plays sound + ".wav" to its end.
-    void playsound(const QString &sound);
 
     const WordweaveRules &rules() const { return m_rules; }
     QString currentWord() const { return m_currentWord; }
@@ -102,7 +99,6 @@ private:
     tarrow::DataControl *dbUser;
     tarrow::BoundLabel *lblUser;
 
-    std::unique_ptr<tarrow::SplashWindow> m_splash;
 
     WordweaveRules m_rules;
     QString m_currentWord;

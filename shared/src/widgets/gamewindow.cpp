@@ -2,7 +2,10 @@
 
 #include "authoring/password.h"
 #include "frame.h"
+#include "sound/sound.h"
+#include "widgets/clickablepicture.h"
 #include "widgets/splash.h"
+#include "widgets/window.h"
 
 #include <QCloseEvent>
 
@@ -16,6 +19,31 @@ GameWindow::GameWindow(AuthoringConfig config, QWidget *parent)
 }
 
 GameWindow::~GameWindow() = default;
+
+void GameWindow::playsound(const QString &sound) { tarrow::playsound(sound); }
+
+void GameWindow::beginSplash(const QString &picture, int widthTwips, int heightTwips, const QString &title)
+{
+    m_splash = std::make_unique<SplashWindow>(picture, widthTwips, heightTwips);
+    m_splash->setWindowTitle(title);
+    tarrow::beginSplash(*m_splash, *this);
+}
+
+void GameWindow::endSplash(bool centreMainWindow) { tarrow::endSplash(*m_splash, *this, centreMainWindow); }
+
+ClickablePicture *GameWindow::makeAuthoringPicture(const QString &name, const QRect &geometry)
+{
+    ClickablePicture *pen = makePicture(this, name, geometry, QStringLiteral(":/frame/pen.png"), QStringLiteral("Authoring"));
+    connect(pen, &ClickablePicture::clicked, this, &GameWindow::EnterAuthoring);
+    return pen;
+}
+
+ClickablePicture *GameWindow::makeExitPicture(const QString &name, const QRect &geometry)
+{
+    ClickablePicture *door = makePicture(this, name, geometry, QStringLiteral(":/frame/door.png"), QStringLiteral("Exit"));
+    connect(door, &ClickablePicture::clicked, this, &GameWindow::ExitGame);
+    return door;
+}
 
 void GameWindow::EnterAuthoring() { m_authoring.EnterAuthoring(); }
 

@@ -1,17 +1,23 @@
 #pragma once
 // The base of every game's main window: a fixed window with a close box, the
-// authoring gate and its texts from the settings file, the exit, and the
-// game's warning boxes. A game adds its controls, rules and the four steps
-// of AuthoringGame that touch them.
+// splash window of its start-up, the authoring gate and its texts from the
+// settings file, the exit, its sounds and warning boxes. A game adds its
+// controls, rules and the steps of AuthoringGame that touch them.
 #include "authoring/authoring.h"
 #include "settings/settings.h"
 
+#include <QRect>
 #include <QString>
 #include <QWidget>
+
+#include <memory>
 
 class QCloseEvent;
 
 namespace tarrow {
+
+class ClickablePicture;
+class SplashWindow;
 
 // The settings keys that give a game's password prompt and authoring title.
 struct AuthoringKeys {
@@ -32,6 +38,9 @@ public:
     Authoring &authoring() { return m_authoring; }
     QString programTitle() const { return m_authoring.config().programTitle; }
 
+    // Plays sound + ".wav" to its end.
+    void playsound(const QString &sound);
+
 public slots:
     // The click of the authoring picture: the password gate.
     void EnterAuthoring();
@@ -39,6 +48,17 @@ public slots:
     void ExitGame();
 
 protected:
+    // The start-up's splash window: the picture (size in twips) under its
+    // title, centred on the screen, while the main window is hidden.
+    void beginSplash(const QString &picture, int widthTwips, int heightTwips, const QString &title);
+    // Shows the main window (centred on the screen when asked) and hides the splash.
+    void endSplash(bool centreMainWindow);
+
+    // The frame's pen, whose click opens the authoring gate, and its door,
+    // whose click ends the program; geometry in pixels.
+    ClickablePicture *makeAuthoringPicture(const QString &name, const QRect &geometry);
+    ClickablePicture *makeExitPicture(const QString &name, const QRect &geometry);
+
     // Reads the game's settings file: the authoring keys (the title is also
     // the authoring window's caption), the password hash, and the game's own keys.
     void readGameSettings(const QString &fileName, const AuthoringKeys &authoringKeys, SettingsKeys gameKeys);
@@ -48,6 +68,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    std::unique_ptr<SplashWindow> m_splash;
     QString m_passwordPrompt;
     QString m_authoringTitle;
     // Goes before the window's controls (its children), which the authoring
