@@ -13,11 +13,9 @@
 #include "widgets/window.h"
 
 #include <QGroupBox>
-#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -83,7 +81,7 @@ frmAnag::frmAnag(QWidget *parent) : GameWindow(anagramAuthoring(), parent)
     // steps of the start-up: other threads do them while the splash window
     // comes up, and the controls are built once it shows.
     m_fontList = std::async(std::launch::async, [] { tarrow::hasFamily(kHarrington.family); });
-    m_paper = std::async(std::launch::async, [] { return QImage(QStringLiteral(":/anagram/paper.png")); });
+    m_paper.emplace(QStringLiteral(":/anagram/paper.png"));
 
     dbWords = new tarrow::DataControl(QStringLiteral("dbWords"), tarrow::kDefaultDictionary, QStringLiteral("Default"), 2, this);
     lblHome = dbWords->bindLabel(QStringLiteral("Word"));
@@ -154,15 +152,10 @@ void frmAnag::buildControls()
                          QStringLiteral(":/frame/trafficlight.png"), QStringLiteral("Next anagram"));
     Image3 = makeExitPicture(QStringLiteral("Image3"), twipsRect(6000, 4200, 480, 480));
 
-    QPalette palette = this->palette();
-    const QImage paperImage = m_paper.get();
-    if (paperImage.isNull())
-        palette.setColor(QPalette::Window, QColor(238, 224, 194));
-    else
-        palette.setBrush(QPalette::Window, QBrush(QPixmap::fromImage(paperImage)));
-    palette.setColor(QPalette::WindowText, Qt::black);
-    setPalette(palette);
-    setAutoFillBackground(true);
+    m_paper->applyTo(this, QColor(238, 224, 194));
+    QPalette text = palette();
+    text.setColor(QPalette::WindowText, Qt::black);
+    setPalette(text);
 
     // The entry box comes first in the tab order.
     setTabOrder(txtEnter, Image2);

@@ -3,13 +3,14 @@
 // special-letter buttons and the score.
 #include "anagramrules.h"
 #include "widgets/gamewindow.h"
+#include "widgets/window.h"
 
-#include <QImage>
 #include <QString>
 #include <QStringList>
 
 #include <future>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QGroupBox;
@@ -104,7 +105,7 @@ private:
     tarrow::BoundLabel *lblSpecial;
 
     std::future<void> m_fontList;
-    std::future<QImage> m_paper;
+    std::optional<tarrow::BackgroundPicture> m_paper;
 
     AnagramRules m_rules;
     int m_specialCount = 0;

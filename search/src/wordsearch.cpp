@@ -16,7 +16,6 @@
 #include "widgets/window.h"
 
 #include <QLabel>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -54,6 +53,8 @@ WordSearch::WordSearch(QWidget *parent) : GameWindow(searchAuthoring(), parent)
     setWindowTitle(QStringLiteral("WORD SEARCH"));
     setWindowIcon(QIcon(QStringLiteral(":/frame/chainlink.png")));
     setFixedSize(twips(6570), twips(6000));
+
+    tarrow::BackgroundPicture sky(QStringLiteral(":/search/sky.png"));
 
     const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignVCenter;
     const QFont mead = meadFont();
@@ -98,14 +99,7 @@ WordSearch::WordSearch(QWidget *parent) : GameWindow(searchAuthoring(), parent)
                                         QStringLiteral("HomeLetters"), 2, this);
     lblLetters = dbLetters->bindLabel(QStringLiteral("Word"));
 
-    QPalette palette = this->palette();
-    const QPixmap sky(QStringLiteral(":/search/sky.png"));
-    if (sky.isNull())
-        palette.setColor(QPalette::Window, QColor(186, 218, 246));
-    else
-        palette.setBrush(QPalette::Window, QBrush(sky));
-    setPalette(palette);
-    setAutoFillBackground(true);
+    sky.applyTo(this, QColor(186, 218, 246));
 
     // Tab order: the grid first, then the pictures along the window.
     setTabOrder(grLetters, Image2);
