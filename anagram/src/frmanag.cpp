@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 
 #include <algorithm>
 #include <future>
@@ -508,8 +507,7 @@ void frmAnag::AttachGameDictionary(const QString &path)
 
 void frmAnag::ReturnFromAuthoring()
 {
-    const tarrow::frmAuth *auth = authoring().authWindow();
-    const bool target = auth && auth->optLang[1]->isChecked();
+    const bool target = authoring().targetSideChosen();
     tarrow::globals().languageSide = target ? QStringLiteral("target") : QStringLiteral("home");
     dbSpecial->setRecordSource(target ? QStringLiteral("TargetLetters") : QStringLiteral("HomeLetters"));
 }

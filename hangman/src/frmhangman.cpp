@@ -18,7 +18,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPixmap>
-#include <QRadioButton>
 
 
 namespace hangman {

@@ -17,7 +17,6 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QRadioButton>
 #include <QScrollBar>
 
 namespace search {
@@ -277,8 +276,7 @@ void WordSearch::ChooseSide(int index)
 
 void WordSearch::ReturnFromAuthoring()
 {
-    const tarrow::frmAuth *auth = authoring().authWindow();
-    const bool target = auth && auth->optLang[1]->isChecked();
+    const bool target = authoring().targetSideChosen();
     m_game.wordField = target ? QStringLiteral("targetword") : QStringLiteral("homeword");
     dbLetters->setRecordSource(target ? QStringLiteral("TargetLetters") : QStringLiteral("HomeLetters"));
     m_game.wordTable = QStringLiteral("words");

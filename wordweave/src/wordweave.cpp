@@ -21,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRadioButton>
 #include <QScreen>
 #include <QTemporaryFile>
 
@@ -430,8 +429,7 @@ void Wordweave::ChooseSide(int index)
 
 void Wordweave::ReturnFromAuthoring()
 {
-    const tarrow::frmAuth *auth = authoring().authWindow();
-    const bool target = auth && auth->optLang[1]->isChecked();
+    const bool target = authoring().targetSideChosen();
     wordField = target ? QStringLiteral("targetword") : QStringLiteral("homeword");
     dbLetters->setRecordSource(target ? QStringLiteral("TargetLetters") : QStringLiteral("HomeLetters"));
     wordTable = QStringLiteral("words");

@@ -364,6 +364,8 @@ Authoring::~Authoring()
     delete m_data.data();
 }
 
+bool Authoring::targetSideChosen() const { return m_auth && m_auth->optLang[1]->isChecked(); }
+
 void Authoring::EnterAuthoring()
 {
     if (m_inGate)

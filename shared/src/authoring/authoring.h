@@ -169,6 +169,8 @@ public:
     frmAuth *authWindow() const { return m_auth; }
     // The data-entry window, nullptr until the first dictionary choice.
     frmData *dataWindow() const { return m_data; }
+    // The target option is the one selected in the authoring window.
+    bool targetSideChosen() const;
 
     // The dictionary choice of the authoring window.
     void OpenDictionary(const QString &folder, const QString &fileName);
