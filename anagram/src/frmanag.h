@@ -35,7 +35,6 @@ public:
     explicit frmAnag(QWidget *parent = nullptr);
     ~frmAnag() override;
 
-
     // The start-up: builds the controls behind the splash window. Throws tarrow::DataError when the dictionary or its
     // letter table cannot be read at all; the window then stays hidden.
     void StartAnagrams();

@@ -99,7 +99,6 @@ private:
     tarrow::DataControl *dbWavs;
     tarrow::BoundLabel *lblWavs;
 
-
     // Counters go past the 16-bit range without harm.
     qint64 m_reprievedCount = 0;
     qint64 m_hangedCount = 0;

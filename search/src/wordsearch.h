@@ -76,7 +76,6 @@ private:
     tarrow::DataControl *dbLetters;
     tarrow::BoundLabel *lblLetters;
 
-
     SearchGame m_game;
     std::array<QString, kMaxLetters> m_alphabet;
     int m_letterCount = 0;

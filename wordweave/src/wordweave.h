@@ -37,7 +37,6 @@ public:
     // letter table cannot be used; the window then stays hidden.
     void StartWordweave();
 
-
     const WordweaveRules &rules() const { return m_rules; }
     QString currentWord() const { return m_currentWord; }
     QString unknownWordPrompt() const { return m_unknownWordPrompt; }
@@ -98,7 +97,6 @@ private:
     tarrow::BoundLabel *lblLetters;
     tarrow::DataControl *dbUser;
     tarrow::BoundLabel *lblUser;
-
 
     WordweaveRules m_rules;
     QString m_currentWord;
