@@ -1,6 +1,8 @@
 #include "frame.h"
+#include "game/program.h"
 #include "widgets/twips.h"
 #include "sound/sound.h"
+#include "widgets/gamewindow.h"
 #include "widgets/splash.h"
 #include "testbed.h"
 
@@ -93,6 +95,40 @@ int runChild(const QString &scenario, int argc, char **argv)
     QCoreApplication::processEvents();
     std::printf("still running\n");
     return 0;
+}
+
+// A game whose start-up cannot read its dictionary; it prints what the
+// program around it set up first.
+class UnreadableGame : public tarrow::GameWindow {
+public:
+    UnreadableGame()
+        : GameWindow({.programTitle = QStringLiteral("GAME"), .filePattern = QStringLiteral("*.mdb"),
+                      .badNameMessage = QStringLiteral("Not a valid database")})
+    {
+    }
+    void Start()
+    {
+        std::printf("start %s quit on last window %d\n", qPrintable(QCoreApplication::applicationName()),
+                    int(QApplication::quitOnLastWindowClosed()));
+        throw tarrow::DataError(QStringLiteral("French.mdb: not a database"));
+    }
+    void ResumeAfterAuthoring() override {}
+    void ReturnFromAuthoring() override {}
+    void AttachGameDictionary(const QString &) override {}
+};
+
+// A whole game program, main() as the games write it.
+int runGameChild(int argc, char **argv)
+{
+    static PrintingPlayer player;
+    static PrintingDialogs boxes;
+    tarrow::setWavePlayer(&player);
+    tarrow::setDialogs(&boxes);
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    const int code = tarrow::runGame(argc, argv, QStringLiteral("testgame"), &UnreadableGame::Start,
+                                     QStringLiteral("The game cannot start.\n%1"));
+    std::printf("still running\n");
+    return code;
 }
 
 } // namespace
@@ -242,10 +278,21 @@ private slots:
                                 "close recording\n"));
         QCOMPARE(c.exitCode, 1);
     }
+
+    void gameProgramWhoseStartupFails()
+    {
+        const Child c = child("rungame");
+        QCOMPARE(c.out, QString("start testgame quit on last window 0\n"
+                                "message GAME: The game cannot start.\nFrench.mdb: not a database\n"
+                                "close recording\n"));
+        QCOMPARE(c.exitCode, 1);
+    }
 };
 
 int main(int argc, char **argv)
 {
+    if (argc > 2 && QByteArray(argv[1]) == "--child" && QByteArray(argv[2]) == "rungame")
+        return runGameChild(argc, argv);
     if (argc > 2 && QByteArray(argv[1]) == "--child")
         return runChild(QString::fromLocal8Bit(argv[2]), argc, argv);
     QApplication app(argc, argv);
