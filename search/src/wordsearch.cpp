@@ -134,7 +134,8 @@ void WordSearch::StartWordSearch()
 
 void WordSearch::ReadSettings()
 {
-    readGameSettings(QStringLiteral("Search.ini"), {QStringLiteral("Password string"), QStringLiteral("Authoring title")},
+    readGameSettings(QStringLiteral("Search.ini"),
+                     {QStringLiteral("Password string"), QStringLiteral("Authoring title")},
                      {
                          {QStringLiteral("Words found"),
                           [this](const QString &v) {

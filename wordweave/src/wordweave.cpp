@@ -173,7 +173,8 @@ void Wordweave::StartWordweave()
 
 void Wordweave::ReadSettings()
 {
-    readGameSettings(QStringLiteral("Wordweave.ini"), {QStringLiteral("Password string"), QStringLiteral("Authoring title")},
+    readGameSettings(QStringLiteral("Wordweave.ini"),
+                     {QStringLiteral("Password string"), QStringLiteral("Authoring title")},
                      {
                          {QStringLiteral("Words found"), [this](const QString &v) { Label2->setText(v); }},
                          {QStringLiteral("Unknown word"), [this](const QString &v) { m_unknownWordPrompt = v; }},
@@ -238,8 +239,8 @@ void Wordweave::CheckWord()
 {
     m_currentWord = normalisedWord(txtEnter->text());
     if (m_currentWord.size() < kMinWordLength) {
-        tarrow::dialogs().message(this, QStringLiteral("Words must have 3 letters or more!"), programTitle(), QMessageBox::Ok,
-                                  QMessageBox::NoIcon);
+        tarrow::dialogs().message(this, QStringLiteral("Words must have 3 letters or more!"), programTitle(),
+                                  QMessageBox::Ok, QMessageBox::NoIcon);
         playsound(QStringLiteral("wrong"));
         return;
     }

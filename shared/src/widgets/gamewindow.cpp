@@ -33,14 +33,16 @@ void GameWindow::endSplash(bool centreMainWindow) { tarrow::endSplash(*m_splash,
 
 ClickablePicture *GameWindow::makeAuthoringPicture(const QString &name, const QRect &geometry)
 {
-    ClickablePicture *pen = makePicture(this, name, geometry, QStringLiteral(":/frame/pen.png"), QStringLiteral("Authoring"));
+    ClickablePicture *pen =
+        makePicture(this, name, geometry, QStringLiteral(":/frame/pen.png"), QStringLiteral("Authoring"));
     connect(pen, &ClickablePicture::clicked, this, &GameWindow::EnterAuthoring);
     return pen;
 }
 
 ClickablePicture *GameWindow::makeExitPicture(const QString &name, const QRect &geometry)
 {
-    ClickablePicture *door = makePicture(this, name, geometry, QStringLiteral(":/frame/door.png"), QStringLiteral("Exit"));
+    ClickablePicture *door =
+        makePicture(this, name, geometry, QStringLiteral(":/frame/door.png"), QStringLiteral("Exit"));
     connect(door, &ClickablePicture::clicked, this, &GameWindow::ExitGame);
     return door;
 }
