@@ -220,16 +220,12 @@ void frmHangman::LayoutBoard()
     wins->move(wins->x(), twips(tops.reprieved));
     losses->move(losses->x(), twips(tops.hanged));
 
-    for (int j = 0; j < layout.columns; ++j) {
-        grLetters->setColumnWidth(j, twips(kCellTwips));
-        grLetters->setColumnAlignment(j, Qt::AlignCenter);
-    }
+    grLetters->setCellSize(twips(kCellTwips), twips(kCellTwips));
     for (int r = 0; r < layout.rows; ++r) {
         for (int j = 0; j < layout.columns; ++j) {
             grLetters->setCurrentCell(r, j);
             grLetters->setText(boardCellText(m_alphabet, r, j, layout.columns));
         }
-        grLetters->setRowHeight(r, twips(kCellTwips));
     }
 }
 

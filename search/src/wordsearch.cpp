@@ -148,13 +148,7 @@ void WordSearch::ReadSettings()
 
 void WordSearch::LayOutGrid()
 {
-    const int rowHeight = twips(rowHeightTwips(kGridHeightTwips, grLetters->rows()));
-    for (int column = 0; column < grLetters->columns(); ++column) {
-        grLetters->setColumnWidth(column, twips(kColumnTwips));
-        grLetters->setColumnAlignment(column, Qt::AlignCenter);
-    }
-    for (int row = 0; row < grLetters->rows(); ++row)
-        grLetters->setRowHeight(row, rowHeight);
+    grLetters->setCellSize(twips(kColumnTwips), twips(rowHeightTwips(kGridHeightTwips, grLetters->rows())));
 }
 
 void WordSearch::LoadLetters()

@@ -156,11 +156,7 @@ void Wordweave::StartWordweave()
     resetProgramState();
     tarrow::globals().languageSide = QStringLiteral("home");
 
-    for (int i = 0; i < kGridSize; ++i) {
-        grLetters->setColumnWidth(i, twips(kCellTwips));
-        grLetters->setColumnAlignment(i, Qt::AlignCenter);
-        grLetters->setRowHeight(i, twips(kCellTwips));
-    }
+    grLetters->setCellSize(twips(kCellTwips), twips(kCellTwips));
 
     tarrow::seedRandomFromTimer();
     LoadLetters();

@@ -126,6 +126,16 @@ void LetterGrid::setColumnAlignment(int column, Qt::Alignment alignment)
     }
 }
 
+void LetterGrid::setCellSize(int width, int height)
+{
+    for (int c = 0; c < m_columns; ++c) {
+        setColumnWidth(c, width);
+        setColumnAlignment(c, Qt::AlignCenter);
+    }
+    for (int r = 0; r < m_rows; ++r)
+        setRowHeight(r, height);
+}
+
 QRect LetterGrid::cellRect(int row, int column) const
 {
     if (!valid(row, column))

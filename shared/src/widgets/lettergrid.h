@@ -40,6 +40,9 @@ public:
     void setRowHeight(int row, int height);
     Qt::Alignment columnAlignment(int column) const;
     void setColumnAlignment(int column, Qt::Alignment alignment);
+    // A board of equal cells: every column `width` wide with its text
+    // centred, every row `height` high.
+    void setCellSize(int width, int height);
 
     // Where a cell lies in the widget (empty for a cell outside the grid).
     QRect cellRect(int row, int column) const;
