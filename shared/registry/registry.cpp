@@ -17,7 +17,7 @@ struct Handle {
     REGSAM access = 0;
 };
 
-// One call at a time in this program; the lock file covers other programs.
+// One call at a time in this program; the database's transactions cover other programs.
 QMutex &callMutex()
 {
     static QMutex m;
@@ -55,28 +55,6 @@ LONG splitSubKey(const char *subKey, QList<QByteArray> *parts)
     return ERROR_SUCCESS;
 }
 
-bool keyExists(const Store &store, const QByteArray &path)
-{
-    return isRootPath(path) || store.count(fold(path)) > 0;
-}
-
-// Walks parts below base. Returns the stored path of the deepest key, and the
-// index of the first part that does not exist yet (parts.size() when all do).
-QByteArray walk(const Store &store, const QByteArray &base, const QList<QByteArray> &parts, qsizetype *missing)
-{
-    QByteArray path = base;
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        const auto it = store.find(fold(path + '\\' + parts[i]));
-        if (it == store.end()) {
-            *missing = i;
-            return path;
-        }
-        path = it->second.path;
-    }
-    *missing = parts.size();
-    return path;
-}
-
 HKEY newHandle(const QByteArray &path, REGSAM access)
 {
     auto &open = handles();
@@ -92,6 +70,12 @@ HKEY newHandle(const QByteArray &path, REGSAM access)
 } // namespace
 
 QString storeFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QLatin1String("/tarrow/registry.sqlite");
+}
+
+QString formerStoreFilePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
         + QLatin1String("/tarrow/registry");
@@ -115,30 +99,22 @@ LONG RegCreateKeyExA(HKEY hKey, const char *subKey, DWORD reserved, const char *
     if (const LONG status = splitSubKey(subKey, &parts))
         return status;
 
-    // Opening an existing key needs no lock and no write.
-    Store store;
-    if (const LONG status = load(&store))
+    LONG status = ERROR_SUCCESS;
+    Database *db = Database::get(&status);
+    if (!db)
         return status;
-    if (!keyExists(store, parent.path))
-        return ERROR_KEY_DELETED;
+    // Opening an existing key needs no write.
+    QByteArray path;
     qsizetype missing = 0;
-    QByteArray path = walk(store, parent.path, parts, &missing);
+    if ((status = db->walk(parent.path, parts, &path, &missing)))
+        return status;
     DWORD how = REG_OPENED_EXISTING_KEY;
     if (missing < parts.size()) {
-        const LONG status = modify([&](Store &s, bool *dirty) {
-            if (!keyExists(s, parent.path))
-                return ERROR_KEY_DELETED;
-            path = walk(s, parent.path, parts, &missing);
-            for (qsizetype i = missing; i < parts.size(); ++i) {
-                path += '\\' + parts[i];
-                s.emplace(fold(path), Key(path));
-                *dirty = true;
-                how = REG_CREATED_NEW_KEY;
-            }
-            return ERROR_SUCCESS;
-        });
-        if (status != ERROR_SUCCESS)
+        bool created = false;
+        if ((status = db->createKey(parent.path, parts, &path, &created)))
             return status;
+        if (created)
+            how = REG_CREATED_NEW_KEY;
     }
     *result = newHandle(path, samDesired);
     if (disposition)
@@ -160,13 +136,14 @@ LONG RegOpenKeyExA(HKEY hKey, const char *subKey, DWORD options, REGSAM samDesir
     QList<QByteArray> parts;
     if (const LONG status = splitSubKey(subKey, &parts))
         return status;
-    Store store;
-    if (const LONG status = load(&store))
+    LONG status = ERROR_SUCCESS;
+    Database *db = Database::get(&status);
+    if (!db)
         return status;
-    if (!keyExists(store, parent.path))
-        return ERROR_KEY_DELETED;
+    QByteArray path;
     qsizetype missing = 0;
-    const QByteArray path = walk(store, parent.path, parts, &missing);
+    if ((status = db->walk(parent.path, parts, &path, &missing)))
+        return status;
     if (missing < parts.size())
         return ERROR_FILE_NOT_FOUND;
     *result = newHandle(path, samDesired);
@@ -183,23 +160,12 @@ LONG RegSetValueExA(HKEY hKey, const char *valueName, DWORD reserved, DWORD type
         return ERROR_INVALID_HANDLE;
     if (!(key.access & KEY_SET_VALUE))
         return ERROR_ACCESS_DENIED;
-    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(cbData));
-    return modify([&](Store &s, bool *dirty) {
-        if (isRootPath(key.path) && !s.count(fold(key.path)))
-            s.emplace(fold(key.path), Key(key.path));
-        const auto it = s.find(fold(key.path));
-        if (it == s.end())
-            return ERROR_KEY_DELETED;
-        const QByteArray name(valueName ? valueName : "");
-        if (Value *v = it->second.find(name)) {
-            v->type = type;
-            v->data = bytes;
-        } else {
-            it->second.add(Value{name, type, bytes});
-        }
-        *dirty = true;
-        return ERROR_SUCCESS;
-    });
+    LONG status = ERROR_SUCCESS;
+    Database *db = Database::get(&status);
+    if (!db)
+        return status;
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(cbData));
+    return db->setValue(key.path, QByteArray(valueName ? valueName : ""), type, bytes);
 }
 
 LONG RegQueryValueExA(HKEY hKey, const char *valueName, DWORD *reserved, DWORD *type, BYTE *data, DWORD *cbData)
@@ -212,18 +178,17 @@ LONG RegQueryValueExA(HKEY hKey, const char *valueName, DWORD *reserved, DWORD *
         return ERROR_INVALID_HANDLE;
     if (!(key.access & KEY_QUERY_VALUE))
         return ERROR_ACCESS_DENIED;
-    Store store;
-    if (const LONG status = load(&store))
+    LONG status = ERROR_SUCCESS;
+    Database *db = Database::get(&status);
+    if (!db)
         return status;
-    if (!keyExists(store, key.path))
-        return ERROR_KEY_DELETED;
-    const auto it = store.find(fold(key.path));
-    const Value *v = it == store.end() ? nullptr : it->second.find(QByteArray(valueName ? valueName : ""));
-    if (!v)
-        return ERROR_FILE_NOT_FOUND;
+    DWORD storedType = REG_NONE;
+    QByteArray stored;
+    if ((status = db->queryValue(key.path, QByteArray(valueName ? valueName : ""), &storedType, &stored)))
+        return status;
     if (type)
-        *type = v->type;
-    const DWORD size = DWORD(v->data.size());
+        *type = storedType;
+    const DWORD size = DWORD(stored.size());
     if (!data) {
         if (cbData)
             *cbData = size;
@@ -234,7 +199,7 @@ LONG RegQueryValueExA(HKEY hKey, const char *valueName, DWORD *reserved, DWORD *
         return ERROR_MORE_DATA;
     }
     if (size)
-        std::memcpy(data, v->data.constData(), size);
+        std::memcpy(data, stored.constData(), size);
     *cbData = size;
     return ERROR_SUCCESS;
 }

@@ -2,10 +2,11 @@
 // A small key/value store with the shape of the Windows registry calls that
 // the registry module was written against: 32-bit key handles, predefined
 // roots, access masks, typed values kept as bytes and the registry's status
-// codes. Everything lives in one file, "tarrow/registry" in the XDG
-// configuration folder. Every call reads the file afresh and every change is
-// written under a lock file and replaced atomically, so two programs can use
-// it side by side without losing each other's values.
+// codes. Everything lives in one SQLite database, "tarrow/registry.sqlite" in
+// the XDG configuration folder. Every change is one transaction, committed
+// before the call returns; programs writing at once wait their turn, so each
+// keeps every value it wrote. The text store file that earlier versions kept
+// ("tarrow/registry") is carried over into the database once, and left as it is.
 #include <QString>
 #include <cstdint>
 
@@ -54,10 +55,10 @@ inline constexpr LONG ERROR_INVALID_HANDLE = 6;
 inline constexpr LONG ERROR_INVALID_PARAMETER = 87;
 inline constexpr LONG ERROR_BAD_PATHNAME = 161; // empty part in a key path
 inline constexpr LONG ERROR_MORE_DATA = 234; // caller's buffer too small
-inline constexpr LONG ERROR_CANTREAD = 1012; // store file cannot be read
-inline constexpr LONG ERROR_CANTWRITE = 1013; // store file cannot be written or locked
-inline constexpr LONG ERROR_REGISTRY_CORRUPT = 1015; // store file is not a store; left as it is
-inline constexpr LONG ERROR_KEY_DELETED = 1018; // the handle's key is gone from the store file
+inline constexpr LONG ERROR_CANTREAD = 1012; // store cannot be read
+inline constexpr LONG ERROR_CANTWRITE = 1013; // store cannot be written, or others held it too long
+inline constexpr LONG ERROR_REGISTRY_CORRUPT = 1015; // store or former store file is not ours; left as it is
+inline constexpr LONG ERROR_KEY_DELETED = 1018; // the handle's key is gone from the store
 
 // Creates the key subKey (parts separated by '\', matched without regard to
 // ASCII case) under an open key, with any missing parents, or opens it when it
@@ -82,7 +83,9 @@ LONG RegQueryValueExA(HKEY hKey, const char *valueName, DWORD *reserved, DWORD *
 // predefined root does nothing and succeeds.
 LONG RegCloseKey(HKEY hKey);
 
-// The store file's path, from the XDG configuration folder at the time of the call.
+// The store database's path, from the XDG configuration folder at the time of the call.
 QString storeFilePath();
+// The text store file of earlier versions beside it.
+QString formerStoreFilePath();
 
 } // namespace tarrow::reg

@@ -1,120 +1,458 @@
 #include "registrystore.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
-#include <cerrno>
+#include <memory>
 
-#include <fcntl.h>
-#include <sys/file.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace tarrow::reg {
 
 namespace {
 
-// An exclusive kernel lock on the file beside the store, held from the read
-// to the write. Writers queue in the kernel instead of polling, so none of
-// them is starved, and the lock dies with its holder: a crashed program
-// leaves nothing that blocks the next one. The lock file stays in place;
-// when someone else removes or replaces it while we wait (older builds of
-// the suite delete theirs on unlock), the lock we got guards nothing and we
-// lock the file that is there now.
-class StoreLock {
-public:
-    explicit StoreLock(const QString &path)
-    {
-        const QByteArray name = QFile::encodeName(path);
-        for (;;) {
-            fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-            if (fd < 0)
-                return;
-            int locked;
-            while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
-            }
-            struct stat held {}, there {};
-            if (locked != 0 || ::fstat(fd, &held) != 0) {
-                release();
-                return;
-            }
-            if (::stat(name.constData(), &there) == 0) {
-                if (held.st_dev == there.st_dev && held.st_ino == there.st_ino)
-                    return;
-            } else if (errno != ENOENT) {
-                release();
-                return;
-            }
-            release(); // removed or replaced while we waited
-        }
-    }
-    ~StoreLock()
-    {
-        if (fd >= 0)
-            release();
-    }
-    StoreLock(const StoreLock &) = delete;
-    StoreLock &operator=(const StoreLock &) = delete;
-    bool held() const { return fd >= 0; }
+// "TwRg": tells our database from any other SQLite file put in its place.
+constexpr int applicationId = 0x54775267;
+constexpr int schemaVersion = 1;
+// A writer waits this long for the others before its call fails; each of
+// them holds the database for one short transaction.
+constexpr int busyTimeoutMs = 30000;
 
-private:
-    void release()
-    {
-        ::close(fd);
-        fd = -1;
-    }
-    int fd = -1;
+const char *const schema = R"(
+CREATE TABLE reg_keys (
+    id INTEGER PRIMARY KEY,
+    folded BLOB NOT NULL UNIQUE,
+    path BLOB NOT NULL
+);
+CREATE TABLE reg_values (
+    id INTEGER PRIMARY KEY,
+    key INTEGER NOT NULL REFERENCES reg_keys(id),
+    folded BLOB NOT NULL,
+    name BLOB NOT NULL,
+    type INTEGER NOT NULL,
+    data BLOB NOT NULL,
+    UNIQUE (key, folded)
+);
+CREATE TABLE reg_carried_over (
+    file BLOB NOT NULL,
+    bytes INTEGER NOT NULL,
+    at TEXT NOT NULL
+);
+)";
+
+enum Statement {
+    FindKey,
+    InsertKey,
+    SetValue,
+    QueryValue,
+    CarryValue,
+    CarriedOver,
+    MarkCarriedOver,
+    BeginWrite,
+    BeginRead,
+    Commit,
+    Rollback,
+    StatementCount
 };
+
+const char *const statementText[StatementCount] = {
+    "SELECT path FROM reg_keys WHERE folded = ?1",
+    "INSERT INTO reg_keys (folded, path) VALUES (?1, ?2) ON CONFLICT (folded) DO NOTHING",
+    // The name keeps its case as first written; the row keeps its place.
+    "INSERT INTO reg_values (key, folded, name, type, data) SELECT id, ?2, ?3, ?4, ?5 FROM reg_keys "
+    "WHERE folded = ?1 ON CONFLICT (key, folded) DO UPDATE SET type = excluded.type, data = excluded.data",
+    "SELECT v.id IS NOT NULL, v.type, v.data FROM reg_keys k LEFT JOIN reg_values v ON v.key = k.id "
+    "AND v.folded = ?2 WHERE k.folded = ?1",
+    "INSERT INTO reg_values (key, folded, name, type, data) SELECT id, ?2, ?3, ?4, ?5 FROM reg_keys "
+    "WHERE folded = ?1 ON CONFLICT (key, folded) DO NOTHING",
+    "SELECT 1 FROM reg_carried_over LIMIT 1",
+    "INSERT INTO reg_carried_over (file, bytes, at) VALUES (?1, ?2, ?3)",
+    "BEGIN IMMEDIATE",
+    "BEGIN",
+    "COMMIT",
+    "ROLLBACK",
+};
+
+LONG statusOf(int rc, bool write)
+{
+    switch (rc & 0xFF) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE: return ERROR_SUCCESS;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT: return ERROR_REGISTRY_CORRUPT;
+    case SQLITE_READONLY:
+    case SQLITE_FULL: return ERROR_CANTWRITE;
+    default: return write ? ERROR_CANTWRITE : ERROR_CANTREAD;
+    }
+}
+
+// Binds bytes as a blob: an empty one too, never NULL. The bytes must outlive
+// the statement's use.
+void bindBytes(sqlite3_stmt *s, int index, const QByteArray &bytes)
+{
+    sqlite3_bind_blob(s, index, bytes.isEmpty() ? "" : bytes.constData(), int(bytes.size()), SQLITE_STATIC);
+}
+
+QByteArray columnBytes(sqlite3_stmt *s, int column)
+{
+    const void *data = sqlite3_column_blob(s, column);
+    return QByteArray(static_cast<const char *>(data), sqlite3_column_bytes(s, column));
+}
+
+// Resets a statement however its step ended, so it holds no lock.
+struct Use {
+    explicit Use(sqlite3_stmt *s) : s(s) {}
+    ~Use()
+    {
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+    }
+    Use(const Use &) = delete;
+    Use &operator=(const Use &) = delete;
+    sqlite3_stmt *s;
+};
+
+bool statFile(const QString &path, quint64 *device, quint64 *inode)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    *device = quint64(st.st_dev);
+    *inode = quint64(st.st_ino);
+    return true;
+}
+
+std::unique_ptr<Database> &current()
+{
+    static std::unique_ptr<Database> db;
+    return db;
+}
 
 } // namespace
 
-LONG load(Store *store)
+Database *Database::get(LONG *status)
 {
-    store->clear();
-    QFile file(storeFilePath());
-    if (!file.exists())
-        return ERROR_SUCCESS;
-    if (!file.open(QIODevice::ReadOnly))
+    *status = ERROR_SUCCESS;
+    const QString path = storeFilePath();
+    std::unique_ptr<Database> &db = current();
+    if (db && db->path == path) {
+        quint64 device = 0, inode = 0;
+        if (statFile(path, &device, &inode) && device == db->device && inode == db->inode)
+            return db.get();
+        // Removed or replaced under us: the files now at that path are not
+        // ours to checkpoint into or delete on closing.
+        int one = 1;
+        sqlite3_db_config(db->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_file_control(db->db, "main", SQLITE_FCNTL_PERSIST_WAL, &one);
+    }
+    db.reset();
+    std::unique_ptr<Database> fresh(new Database);
+    *status = fresh->open(path);
+    if (*status != ERROR_SUCCESS)
+        return nullptr;
+    db = std::move(fresh);
+    return db.get();
+}
+
+Database::~Database()
+{
+    for (sqlite3_stmt *s : statements)
+        sqlite3_finalize(s);
+    sqlite3_close_v2(db);
+}
+
+LONG Database::open(const QString &file)
+{
+    path = file;
+    const QFileInfo info(file);
+    if (!QDir().mkpath(info.absolutePath()))
+        return ERROR_CANTWRITE;
+    if (info.exists() && !info.isFile())
         return ERROR_CANTREAD;
+    // Calls are one at a time in this program already.
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK)
+        return ERROR_CANTREAD;
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+    if (!statFile(file, &device, &inode))
+        return ERROR_CANTREAD;
+    if (const LONG status = prepareSchema())
+        return status;
+    statements.assign(StatementCount, nullptr);
+    for (int i = 0; i < StatementCount; ++i)
+        if (sqlite3_prepare_v3(db, statementText[i], -1, SQLITE_PREPARE_PERSISTENT, &statements[i], nullptr)
+            != SQLITE_OK)
+            return statusOf(sqlite3_errcode(db), false);
+    const QString former = formerStoreFilePath();
+    if (!QFileInfo::exists(former))
+        return ERROR_SUCCESS;
+    bool carried = false;
+    if (const LONG status = carriedOver(&carried))
+        return status;
+    return carried ? ERROR_SUCCESS : carryOver(former);
+}
+
+LONG Database::carriedOver(bool *carried)
+{
+    Use find(statement(CarriedOver));
+    const int rc = sqlite3_step(find.s);
+    *carried = rc == SQLITE_ROW;
+    return rc == SQLITE_ROW || rc == SQLITE_DONE ? ERROR_SUCCESS : statusOf(rc, writing);
+}
+
+// A new file gets our tables; a file of ours is used as it is; anything
+// else is left alone.
+LONG Database::prepareSchema()
+{
+    const auto pragma = [this](const char *sql, qint64 *out) {
+        sqlite3_stmt *s = nullptr;
+        int rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(s);
+            if (rc == SQLITE_ROW && out)
+                *out = sqlite3_column_int64(s, 0);
+            rc = rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
+        }
+        sqlite3_finalize(s);
+        return rc;
+    };
+    // One statement, so that all three come from the same moment.
+    const auto whose = [&](bool *fresh, bool *mine) {
+        sqlite3_stmt *s = nullptr;
+        int rc = sqlite3_prepare_v2(db,
+                                    "SELECT (SELECT application_id FROM pragma_application_id), "
+                                    "(SELECT user_version FROM pragma_user_version), "
+                                    "(SELECT count(*) FROM sqlite_schema)",
+                                    -1, &s, nullptr);
+        if (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+            const qint64 id = sqlite3_column_int64(s, 0), version = sqlite3_column_int64(s, 1),
+                         tables = sqlite3_column_int64(s, 2);
+            *fresh = id == 0 && version == 0 && tables == 0;
+            *mine = id == applicationId && version == schemaVersion;
+            rc = SQLITE_OK;
+        }
+        sqlite3_finalize(s);
+        return rc;
+    };
+
+    bool fresh = false, mine = false;
+    if (const int rc = whose(&fresh, &mine))
+        return statusOf(rc, false);
+    if (fresh) {
+        // WAL: readers never wait for a writer, and a commit needs no sync
+        // of its own to survive the end of its program.
+        if (const int rc = pragma("PRAGMA journal_mode = WAL", nullptr))
+            return statusOf(rc, true);
+        if (const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr))
+            return statusOf(rc, true);
+        int rc = whose(&fresh, &mine); // another program may have been first
+        if (rc == SQLITE_OK && fresh) {
+            rc = sqlite3_exec(db, schema, nullptr, nullptr, nullptr);
+            if (rc == SQLITE_OK)
+                rc = sqlite3_exec(db, ("PRAGMA application_id = " + std::to_string(applicationId)
+                                       + "; PRAGMA user_version = " + std::to_string(schemaVersion))
+                                          .c_str(),
+                                  nullptr, nullptr, nullptr);
+            mine = rc == SQLITE_OK;
+        }
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return statusOf(rc, true);
+        }
+    }
+    if (!mine)
+        return ERROR_REGISTRY_CORRUPT;
+    if (const int rc = pragma("PRAGMA journal_mode = WAL", nullptr))
+        return statusOf(rc, true);
+    return statusOf(pragma("PRAGMA synchronous = NORMAL", nullptr), true);
+}
+
+// The former store file, whole, in one transaction with the mark that it
+// was carried over; a second program finds the mark and carries nothing.
+// Values the database holds already stay as they are. The file is left
+// where it was, unchanged.
+LONG Database::carryOver(const QString &formerPath)
+{
+    if (const LONG status = begin(true))
+        return status;
+    bool carried = false;
+    LONG status = carriedOver(&carried);
+    if (status != ERROR_SUCCESS || carried)
+        return end(status);
+    QFile file(formerPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return end(ERROR_CANTREAD);
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return ERROR_CANTREAD;
-    if (bytes.trimmed().isEmpty())
-        return ERROR_SUCCESS;
-    const LONG status = parse(bytes, store);
-    if (status != ERROR_SUCCESS)
-        store->clear();
+        return end(ERROR_CANTREAD);
+    FormerStore former;
+    if ((status = parseFormer(bytes, &former)))
+        return end(status);
+    for (const auto &[folded, key] : former) {
+        {
+            Use insert(statement(InsertKey));
+            bindBytes(insert.s, 1, folded);
+            bindBytes(insert.s, 2, key.path);
+            if (const int rc = sqlite3_step(insert.s); rc != SQLITE_DONE)
+                return end(statusOf(rc, true));
+        }
+        for (const FormerValue &v : key.values) {
+            const QByteArray foldedName = fold(v.name);
+            Use set(statement(CarryValue));
+            bindBytes(set.s, 1, folded);
+            bindBytes(set.s, 2, foldedName);
+            bindBytes(set.s, 3, v.name);
+            sqlite3_bind_int64(set.s, 4, v.type);
+            bindBytes(set.s, 5, v.data);
+            if (const int rc = sqlite3_step(set.s); rc != SQLITE_DONE)
+                return end(statusOf(rc, true));
+        }
+    }
+    const QByteArray name = QFile::encodeName(formerPath);
+    Use mark(statement(MarkCarriedOver));
+    bindBytes(mark.s, 1, name);
+    sqlite3_bind_int64(mark.s, 2, bytes.size());
+    const QByteArray at = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toUtf8();
+    bindBytes(mark.s, 3, at);
+    const int rc = sqlite3_step(mark.s);
+    sqlite3_reset(mark.s);
+    return end(statusOf(rc, true));
+}
+
+sqlite3_stmt *Database::statement(int which)
+{
+    return statements[size_t(which)];
+}
+
+LONG Database::begin(bool write)
+{
+    writing = write;
+    Use begin(statement(write ? BeginWrite : BeginRead));
+    return statusOf(sqlite3_step(begin.s), write);
+}
+
+// Commits on success, else rolls back; the status of the whole.
+LONG Database::end(LONG status)
+{
+    if (status == ERROR_SUCCESS) {
+        Use commit(statement(Commit));
+        status = statusOf(sqlite3_step(commit.s), writing);
+    }
+    if (status != ERROR_SUCCESS && !sqlite3_get_autocommit(db)) {
+        Use rollback(statement(Rollback));
+        sqlite3_step(rollback.s);
+    }
     return status;
 }
 
-LONG save(const Store &store)
+bool Database::findKey(const QByteArray &keyPath, QByteArray *stored, LONG *status)
 {
-    QSaveFile file(storeFilePath());
-    if (!file.open(QIODevice::WriteOnly))
-        return ERROR_CANTWRITE;
-    file.write(render(store));
-    return file.commit() ? ERROR_SUCCESS : ERROR_CANTWRITE;
+    const QByteArray folded = fold(keyPath);
+    Use find(statement(FindKey));
+    bindBytes(find.s, 1, folded);
+    const int rc = sqlite3_step(find.s);
+    *status = statusOf(rc, writing);
+    if (rc != SQLITE_ROW)
+        return false;
+    *stored = columnBytes(find.s, 0);
+    return true;
 }
 
-LONG modify(const std::function<LONG(Store &, bool *dirty)> &change)
+LONG Database::walkIn(const QByteArray &base, const QList<QByteArray> &parts, QByteArray *stored, qsizetype *missing)
 {
-    const QString path = storeFilePath();
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return ERROR_CANTWRITE;
-    const StoreLock lock(path + QLatin1String(".lock"));
-    if (!lock.held())
-        return ERROR_CANTWRITE;
-    Store store;
-    LONG status = load(&store);
-    if (status != ERROR_SUCCESS)
+    LONG status = ERROR_SUCCESS;
+    QByteArray found;
+    if (!isRootPath(base) && !findKey(base, &found, &status))
+        return status ? status : ERROR_KEY_DELETED;
+    *stored = base;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (!findKey(*stored + '\\' + parts[i], &found, &status)) {
+            *missing = i;
+            return status;
+        }
+        *stored = found;
+    }
+    *missing = parts.size();
+    return ERROR_SUCCESS;
+}
+
+LONG Database::walk(const QByteArray &base, const QList<QByteArray> &parts, QByteArray *stored, qsizetype *missing)
+{
+    if (const LONG status = begin(false))
         return status;
-    bool dirty = false;
-    status = change(store, &dirty);
-    if (status != ERROR_SUCCESS || !dirty)
+    return end(walkIn(base, parts, stored, missing));
+}
+
+LONG Database::createKey(const QByteArray &base, const QList<QByteArray> &parts, QByteArray *stored, bool *created)
+{
+    *created = false;
+    if (const LONG status = begin(true))
         return status;
-    return save(store);
+    qsizetype missing = 0;
+    if (const LONG status = walkIn(base, parts, stored, &missing))
+        return end(status);
+    for (qsizetype i = missing; i < parts.size(); ++i) {
+        *stored += '\\' + parts[i];
+        const QByteArray folded = fold(*stored);
+        Use insert(statement(InsertKey));
+        bindBytes(insert.s, 1, folded);
+        bindBytes(insert.s, 2, *stored);
+        if (const int rc = sqlite3_step(insert.s); rc != SQLITE_DONE)
+            return end(statusOf(rc, true));
+        *created = true;
+    }
+    return end(ERROR_SUCCESS);
+}
+
+LONG Database::setValue(const QByteArray &keyPath, const QByteArray &name, DWORD type, const QByteArray &data)
+{
+    if (const LONG status = begin(true))
+        return status;
+    const QByteArray folded = fold(keyPath);
+    if (isRootPath(keyPath)) {
+        Use insert(statement(InsertKey));
+        bindBytes(insert.s, 1, folded);
+        bindBytes(insert.s, 2, keyPath);
+        if (const int rc = sqlite3_step(insert.s); rc != SQLITE_DONE)
+            return end(statusOf(rc, true));
+    }
+    Use set(statement(SetValue));
+    bindBytes(set.s, 1, folded);
+    const QByteArray foldedName = fold(name);
+    bindBytes(set.s, 2, foldedName);
+    bindBytes(set.s, 3, name);
+    sqlite3_bind_int64(set.s, 4, type);
+    bindBytes(set.s, 5, data);
+    if (const int rc = sqlite3_step(set.s); rc != SQLITE_DONE)
+        return end(statusOf(rc, true));
+    return end(sqlite3_changes(db) > 0 ? ERROR_SUCCESS : ERROR_KEY_DELETED);
+}
+
+LONG Database::queryValue(const QByteArray &keyPath, const QByteArray &name, DWORD *type, QByteArray *data)
+{
+    writing = false;
+    const QByteArray folded = fold(keyPath);
+    Use query(statement(QueryValue));
+    bindBytes(query.s, 1, folded);
+    const QByteArray foldedName = fold(name);
+    bindBytes(query.s, 2, foldedName);
+    const int rc = sqlite3_step(query.s);
+    if (rc == SQLITE_DONE)
+        return isRootPath(keyPath) ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED;
+    if (rc != SQLITE_ROW)
+        return statusOf(rc, false);
+    if (!sqlite3_column_int(query.s, 0))
+        return ERROR_FILE_NOT_FOUND;
+    *type = DWORD(sqlite3_column_int64(query.s, 1));
+    *data = columnBytes(query.s, 2);
+    return ERROR_SUCCESS;
 }
 
 } // namespace tarrow::reg

@@ -1,24 +1,18 @@
 #pragma once
-// Inside the registry: the keys and values that the calls work on, the text
-// of the store file (registryformat.cpp) and the file itself, shared under a
-// lock (registrystore.cpp).
+// Inside the registry: the SQLite database that holds the keys and values
+// (registrystore.cpp) and the reader of the text store file that earlier
+// versions kept, carried over once into the database (registryformat.cpp).
 #include "registry.h"
 
 #include <QByteArray>
 
-#include <functional>
 #include <map>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
-namespace tarrow::reg {
+struct sqlite3;
+struct sqlite3_stmt;
 
-struct Value {
-    QByteArray name;
-    DWORD type = REG_NONE;
-    QByteArray data;
-};
+namespace tarrow::reg {
 
 // The registry ignores case in names; we fold ASCII only, so that 8-bit text
 // in any character set keeps its bytes.
@@ -49,53 +43,65 @@ inline bool isRootPath(const QByteArray &path)
     return false;
 }
 
-struct Key {
-    explicit Key(QByteArray path) : path(std::move(path)) {}
-
+// The store file of earlier versions, as read.
+struct FormerValue {
+    QByteArray name;
+    DWORD type = REG_NONE;
+    QByteArray data;
+};
+struct FormerKey {
     QByteArray path; // as first created, e.g. "HKEY_LOCAL_MACHINE\Software\Tarrow"
-    std::vector<Value> values; // in the order they were first written
+    std::vector<FormerValue> values; // in the order they were first written
+};
+// By folded path.
+using FormerStore = std::map<QByteArray, FormerKey>;
 
-    Value *find(const QByteArray &name)
-    {
-        const auto it = index.find(fold(name));
-        return it == index.end() ? nullptr : &values[it->second];
-    }
-    // The caller has made sure no value of that name exists.
-    void add(Value value)
-    {
-        index.emplace(fold(value.name), values.size());
-        values.push_back(std::move(value));
-    }
+// Reads that file's bytes; ERROR_REGISTRY_CORRUPT for anything that is not
+// such a store. Empty or blank bytes are an empty store.
+LONG parseFormer(const QByteArray &bytes, FormerStore *store);
+
+// The database of the store file at storeFilePath(), opened once per
+// program and again when that path changes or the file there is no longer
+// the one opened. Its calls run one statement or one transaction each.
+class Database {
+public:
+    // The open database, or nullptr with *status set. Creates the file when
+    // there is none, and carries over the former store file on first use.
+    static Database *get(LONG *status);
+
+    // The stored path of a key, by its path in any case; false when there is none.
+    bool findKey(const QByteArray &path, QByteArray *stored, LONG *status);
+    // Creates the missing parts of a key path below base, in one transaction.
+    // *stored is the path of the deepest key; *created tells whether one was made.
+    LONG createKey(const QByteArray &base, const QList<QByteArray> &parts, QByteArray *stored, bool *created);
+    // Walks parts below base without writing: *missing is the index of the
+    // first part not there (parts.size() when all are).
+    LONG walk(const QByteArray &base, const QList<QByteArray> &parts, QByteArray *stored, qsizetype *missing);
+    LONG setValue(const QByteArray &keyPath, const QByteArray &name, DWORD type, const QByteArray &data);
+    // ERROR_FILE_NOT_FOUND for a missing value; ERROR_KEY_DELETED when the key is gone.
+    LONG queryValue(const QByteArray &keyPath, const QByteArray &name, DWORD *type, QByteArray *data);
+
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
 
 private:
-    // FNV-1a: names are short, and a seeded hash costs more than the look-up.
-    struct Hash {
-        size_t operator()(const QByteArray &s) const noexcept
-        {
-            size_t h = 14695981039346656037ull;
-            for (const char c : s)
-                h = (h ^ uchar(c)) * 1099511628211ull;
-            return h;
-        }
-    };
-    std::unordered_map<QByteArray, size_t, Hash> index; // folded name to position in values
+    Database() = default;
+    LONG open(const QString &path);
+    LONG prepareSchema();
+    LONG carryOver(const QString &formerPath);
+    LONG carriedOver(bool *carried);
+    LONG walkIn(const QByteArray &base, const QList<QByteArray> &parts, QByteArray *stored, qsizetype *missing);
+    sqlite3_stmt *statement(int which);
+    LONG begin(bool write);
+    LONG end(LONG status);
+
+    sqlite3 *db = nullptr;
+    std::vector<sqlite3_stmt *> statements;
+    QString path;
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool writing = false;
 };
-
-// Keys by folded path. The roots exist without an entry.
-using Store = std::map<QByteArray, Key>;
-
-// The store as the file's bytes and back; parse leaves a corrupt file's
-// store partly filled, for the caller to clear.
-LONG parse(const QByteArray &bytes, Store *store);
-QByteArray render(const Store &store);
-
-// A missing or empty file is an empty store. A file we cannot read or make
-// sense of is an error, so that no write replaces what it may still hold.
-LONG load(Store *store);
-LONG save(const Store &store);
-// Read, change and write back under the lock, so a second program's changes
-// made since our last read are kept. change() sets *dirty when the store
-// must be written.
-LONG modify(const std::function<LONG(Store &, bool *dirty)> &change);
 
 } // namespace tarrow::reg

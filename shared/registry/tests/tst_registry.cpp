@@ -1,5 +1,6 @@
-// The registry module over the file-backed store, each test in a fresh
-// XDG configuration folder.
+// The registry module over its SQLite store, each test in a fresh XDG
+// configuration folder. What the store holds is read back through SQLite
+// itself as well as through the calls.
 #include "modregistry.h"
 #include "registry.h"
 
@@ -14,7 +15,11 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <sqlite3.h>
+
 #include <cstdio>
+#include <ctime>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -27,6 +32,7 @@ const int childValues = 30;
 const int writerCount = 8;
 const int writerValues = 500;
 const int largeCount = 10000;
+const int carryPrograms = 8;
 // The caller's value before a read that must not touch it.
 const QVariant untouched = QStringLiteral("caller's own");
 
@@ -42,13 +48,100 @@ QByteArray littleEndian(qint32 n)
     return QByteArray(reinterpret_cast<const char *>(&v), 4);
 }
 
-// The store file's values of one key, by stored path, in their order.
-QJsonArray storedValues(const QString &file, const QString &path)
+void writeFile(const QString &path, const QByteArray &bytes)
 {
-    for (const QJsonValue &k : QJsonDocument::fromJson(readAll(file)).object().value(QLatin1String("keys")).toArray())
-        if (k.toObject().value(QLatin1String("path")).toString() == path)
-            return k.toObject().value(QLatin1String("values")).toArray();
-    return {};
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// Rows of a query on the store database, opened read-only beside the calls;
+// each row's columns joined by '|', blobs in hex.
+QStringList storedRows(const char *sql, const QByteArray &bind = QByteArray())
+{
+    QStringList rows;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(storeFilePath()).constData(), &db, SQLITE_OPEN_READONLY, nullptr)
+        != SQLITE_OK) {
+        sqlite3_close(db);
+        return {QStringLiteral("cannot open")};
+    }
+    sqlite3_stmt *s = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) {
+        rows << QString::fromUtf8(sqlite3_errmsg(db));
+    } else {
+        if (!bind.isNull())
+            sqlite3_bind_blob(s, 1, bind.constData(), int(bind.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            QStringList columns;
+            for (int c = 0; c < sqlite3_column_count(s); ++c) {
+                if (sqlite3_column_type(s, c) == SQLITE_BLOB)
+                    columns << QString::fromLatin1(QByteArray(static_cast<const char *>(sqlite3_column_blob(s, c)),
+                                                              sqlite3_column_bytes(s, c))
+                                                       .toHex());
+                else
+                    columns << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, c)));
+            }
+            rows << columns.join(QLatin1Char('|'));
+        }
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return rows;
+}
+
+// The values of one key as the database holds them, in their order: name, type and bytes.
+QStringList storedValues(const QByteArray &path)
+{
+    return storedRows("SELECT v.name, v.type, v.data FROM reg_values v JOIN reg_keys k ON k.id = v.key "
+                      "WHERE k.path = ?1 ORDER BY v.id",
+                      path);
+}
+QString storedValue(const QByteArray &name, DWORD type, const QByteArray &data)
+{
+    return QString::fromLatin1(name.toHex()) + QLatin1Char('|') + QString::number(type) + QLatin1Char('|')
+        + QString::fromLatin1(data.toHex());
+}
+
+// Everything the store holds.
+QStringList storedEverything()
+{
+    return storedRows("SELECT k.path, v.name, v.type, v.data FROM reg_keys k LEFT JOIN reg_values v ON v.key = k.id "
+                      "ORDER BY k.id, v.id");
+}
+
+// A store file as earlier versions wrote it: keys by path, each with its
+// values as {name, type, data}.
+QByteArray formerStore(const QList<std::pair<QString, QJsonArray>> &keys)
+{
+    QJsonArray array;
+    for (const auto &[path, values] : keys)
+        array.append(QJsonObject{{QLatin1String("path"), path}, {QLatin1String("values"), values}});
+    return QJsonDocument(QJsonObject{{QLatin1String("format"), QLatin1String("tarrow-registry 1")},
+                                     {QLatin1String("keys"), array}})
+        .toJson(QJsonDocument::Indented);
+}
+QJsonObject formerValue(const QString &name, int type, const QByteArray &data)
+{
+    return QJsonObject{{QLatin1String("name"), name},
+                       {QLatin1String("type"), type},
+                       {QLatin1String("data"), QString::fromLatin1(data.toBase64())}};
+}
+// The keys down to the test key, the last one with these values.
+QByteArray formerTestKey(const QJsonArray &values)
+{
+    return formerStore({{QStringLiteral("HKEY_LOCAL_MACHINE\\Software"), {}},
+                        {QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Tarrow"), {}},
+                        {QStringLiteral("HKEY_LOCAL_MACHINE\\") + QLatin1String(testKey), values}});
+}
+
+// Comparable between programs.
+qint64 monotonicNs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
 QProcess *startChild(const QString &function, const QString &writer = QString())
@@ -80,6 +173,14 @@ class TestRegistry : public QObject {
             return status;
         bytes->resize(size);
         return RegQueryValueExA(key, name, nullptr, nullptr, reinterpret_cast<BYTE *>(bytes->data()), &size);
+    }
+
+    // A new configuration folder with no store in it yet.
+    void useEmptyConfig()
+    {
+        config = std::make_unique<QTemporaryDir>();
+        QVERIFY(config->isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config->path()));
     }
 
 private slots:
@@ -202,7 +303,8 @@ private slots:
     {
         modRegistry::SetRegistryValue(QString::fromLatin1(testKey), QStringLiteral("Greeting"),
                                       QStringLiteral("Grüß dich"), 1);
-        QVERIFY(QFile::exists(config->filePath(QStringLiteral("tarrow/registry"))));
+        QCOMPARE(storeFilePath(), config->filePath(QStringLiteral("tarrow/registry.sqlite")));
+        QVERIFY(QFile::exists(storeFilePath()));
 
         HKEY again = 0;
         // Names are matched without regard to case, as in the registry.
@@ -216,13 +318,13 @@ private slots:
 
     void setOnKeyThatCannotBeOpened()
     {
-        const QString file = config->filePath(QStringLiteral("tarrow/registry"));
-        const QByteArray before = readAll(file);
+        const QStringList before = storedEverything();
+        QCOMPARE(before.size(), 3); // the test key and its parents
         modRegistry::SetRegistryValue(QStringLiteral("Software\\Missing"), QStringLiteral("Value"),
                                       QStringLiteral("x"), 1);
         modRegistry::SetRegistryValue(QStringLiteral("Software\\\\Bad"), QStringLiteral("Value"),
                                       QStringLiteral("x"), 1);
-        QCOMPARE(readAll(file), before);
+        QCOMPARE(storedEverything(), before);
         HKEY h = 0;
         QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Missing", 0, KEY_READ, &h), ERROR_FILE_NOT_FOUND);
         QCOMPARE(h, HKEY(0));
@@ -262,35 +364,24 @@ private slots:
         QCOMPARE(RegCloseKey(sub), ERROR_SUCCESS);
     }
 
-    // A key of 10,000 values as the store file holds them: values anywhere in
-    // it read back, and a change keeps all the others as they were.
+    // A store file of earlier versions with a key of 10,000 values is carried
+    // over whole: values anywhere in it read back, a change keeps all the
+    // others as they were and in their order, and the file stays as it was.
     void largeKey()
     {
-        const QString file = config->filePath(QStringLiteral("tarrow/registry"));
-        const QString path = QStringLiteral("HKEY_LOCAL_MACHINE\\") + QLatin1String(testKey);
+        useEmptyConfig();
+        const QByteArray path = "HKEY_LOCAL_MACHINE\\" + QByteArray(testKey);
         const auto stored = [](int i) {
             return i % 2 ? littleEndian(i) : QStringLiteral("text %1").arg(i).toUtf8() + '\0';
         };
         QJsonArray values;
-        for (int i = 0; i < largeCount; ++i)
-            values.append(QJsonObject{{QLatin1String("name"), QStringLiteral("Value%1").arg(i)},
-                                      {QLatin1String("type"), i % 2 ? 4 : 1},
-                                      {QLatin1String("data"), QString::fromLatin1(stored(i).toBase64())}});
-        QJsonObject top = QJsonDocument::fromJson(readAll(file)).object();
-        QJsonArray keys = top.value(QLatin1String("keys")).toArray();
-        for (qsizetype k = 0; k < keys.size(); ++k) {
-            QJsonObject ko = keys[k].toObject();
-            if (ko.value(QLatin1String("path")).toString() == path) {
-                ko.insert(QLatin1String("values"), values);
-                keys[k] = ko;
-            }
+        QStringList expected;
+        for (int i = 0; i < largeCount; ++i) {
+            values.append(formerValue(QStringLiteral("Value%1").arg(i), i % 2 ? 4 : 1, stored(i)));
+            expected << storedValue("Value" + QByteArray::number(i), i % 2 ? 4 : 1, stored(i));
         }
-        top.insert(QLatin1String("keys"), keys);
-        {
-            QFile f(file);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            QVERIFY(f.write(QJsonDocument(top).toJson()) > 0);
-        }
+        const QByteArray former = formerTestKey(values);
+        writeFile(formerStoreFilePath(), former);
 
         for (int i = 0; i < largeCount; i += 997) {
             for (int last : {i, largeCount - 1 - i}) {
@@ -308,27 +399,24 @@ private slots:
         const int changed = largeCount / 2;
         QCOMPARE(modRegistry::WriteRegistryValue(key, QStringLiteral("value%1").arg(changed), 4, -1), ERROR_SUCCESS);
         QCOMPARE(modRegistry::WriteRegistryValue(key, QStringLiteral("Extra"), 1, QStringLiteral("x")), ERROR_SUCCESS);
-        QJsonArray expected = values;
-        QJsonObject replaced = expected[changed].toObject(); // keeps the name as first written
-        replaced.insert(QLatin1String("type"), 4);
-        replaced.insert(QLatin1String("data"), QString::fromLatin1(littleEndian(-1).toBase64()));
-        expected[changed] = replaced;
-        expected.append(QJsonObject{{QLatin1String("name"), QStringLiteral("Extra")},
-                                    {QLatin1String("type"), 1},
-                                    {QLatin1String("data"), QString::fromLatin1(QByteArray("x", 2).toBase64())}});
-        QCOMPARE(storedValues(file, path), expected);
+        // Keeps the name as first written.
+        expected[changed] = storedValue("Value" + QByteArray::number(changed), 4, littleEndian(-1));
+        expected << storedValue("Extra", 1, QByteArray("x", 2));
+        QCOMPARE(storedValues(path), expected);
+        QCOMPARE(readAll(formerStoreFilePath()), former);
     }
 
-    // Names and texts of any bytes keep them, and the file stays exactly what
-    // an indented JSON document of it is, so every reader of the store knows it.
+    // Names and texts of any bytes keep them, in the database as well as
+    // through the calls.
     void anyBytes()
     {
         QByteArray all;
         for (int c = 1; c < 256; ++c)
             all += char(c);
         HKEY sub = 0;
-        QCOMPARE(RegCreateKeyExA(key, ("Key " + all.mid(1, 90)).constData(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                 KEY_ALL_ACCESS, nullptr, &sub, nullptr),
+        const QByteArray subName = "Key " + all.mid(1, 90);
+        QCOMPARE(RegCreateKeyExA(key, subName.constData(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                                 nullptr, &sub, nullptr),
                  ERROR_SUCCESS);
         const QByteArray withZero = all + '\0' + all;
         QCOMPARE(RegSetValueExA(sub, all.constData(), 0, 7, reinterpret_cast<const BYTE *>(withZero.constData()),
@@ -346,62 +434,124 @@ private slots:
         std::swap(key, sub);
         QCOMPARE(RegCloseKey(sub), ERROR_SUCCESS);
 
-        const QByteArray file = readAll(config->filePath(QStringLiteral("tarrow/registry")));
-        QCOMPARE(file, QJsonDocument::fromJson(file).toJson(QJsonDocument::Indented));
+        QCOMPARE(storedValues("HKEY_LOCAL_MACHINE\\" + QByteArray(testKey) + '\\' + subName),
+                 QStringList({storedValue(all, 7, withZero), storedValue("", 4294967295u, "x")}));
     }
 
-    // A store file written by hand in another layout is read all the same.
-    void otherLayout()
-    {
-        QFile f(config->filePath(QStringLiteral("tarrow/registry")));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("{\"keys\":[{\"values\":[{\"type\":4.0,\"name\":\"\\u00e9t\\u00E9\",\"data\":\"BwAAAA==\",\"note\":1}],"
-                "\"path\":\"HKEY_LOCAL_MACHINE\\\\Software\"},{\"path\":\"HKEY_LOCAL_MACHINE\\\\Software\\\\Tarrow\","
-                "\"values\":[]},{\"path\":\"HKEY_LOCAL_MACHINE\\\\Software\\\\Tarrow\\\\Test\",\"values\":[]}],"
-                "\"format\":\"tarrow-registry 1\"}");
-        f.close();
-        HKEY h = 0;
-        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ, &h), ERROR_SUCCESS);
-        qint32 number = 0;
-        DWORD size = sizeof number;
-        QCOMPARE(RegQueryValueExA(h, "\xe9t\xe9", nullptr, nullptr, reinterpret_cast<BYTE *>(&number), &size),
-                 ERROR_SUCCESS);
-        QCOMPARE(qFromLittleEndian(number), 7);
-        QCOMPARE(RegCloseKey(h), ERROR_SUCCESS);
-    }
-
-    // A store file that is damaged or cannot be read gives error statuses,
-    // and no write replaces it.
-    void badStoreFile_data()
+    // A store file of earlier versions, in the layout they wrote or written
+    // by hand in another, is carried over; so are names of any byte.
+    void carryOver_data()
     {
         QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("number");
+
+        QTest::newRow("another layout")
+            << QByteArray("{\"keys\":[{\"values\":[{\"type\":4.0,\"name\":\"\\u00e9t\\u00E9\",\"data\":\"BwAAAA==\","
+                          "\"note\":1}],\"path\":\"HKEY_LOCAL_MACHINE\\\\Software\"},{\"path\":\"HKEY_LOCAL_MACHINE"
+                          "\\\\Software\\\\Tarrow\",\"values\":[]},{\"path\":\"HKEY_LOCAL_MACHINE\\\\Software\\\\Tarrow"
+                          "\\\\Test\",\"values\":[]}],\"format\":\"tarrow-registry 1\"}")
+            << QByteArray("\xe9t\xe9") << 7;
+        QByteArray all;
+        for (int c = 1; c < 256; ++c)
+            all += char(c);
+        QTest::newRow("as it was written, any byte")
+            << formerStore({{QStringLiteral("HKEY_LOCAL_MACHINE\\Software"),
+                             {formerValue(QString::fromLatin1(all), 4, littleEndian(-7))}},
+                            {QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Tarrow"), {}},
+                            {QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Tarrow\\Test"), {}}})
+            << all << -7;
+    }
+    void carryOver()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QByteArray, name);
+        QFETCH(int, number);
+        useEmptyConfig();
+        writeFile(formerStoreFilePath(), content);
+
+        HKEY h = 0;
+        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ, &h), ERROR_SUCCESS);
+        qint32 stored = 0;
+        DWORD size = sizeof stored;
+        QCOMPARE(RegQueryValueExA(h, name.constData(), nullptr, nullptr, reinterpret_cast<BYTE *>(&stored), &size),
+                 ERROR_SUCCESS);
+        QCOMPARE(qFromLittleEndian(stored), number);
+        QCOMPARE(RegCloseKey(h), ERROR_SUCCESS);
+        QCOMPARE(storedRows("SELECT count(*) FROM reg_carried_over"), QStringList(QStringLiteral("1")));
+        QCOMPARE(readAll(formerStoreFilePath()), content);
+
+        // Once: a value changed since is not taken back from the file.
+        QCOMPARE(modRegistry::WriteRegistryValue(key, QStringLiteral("After"), 4, 1), ERROR_SUCCESS);
+        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, modRegistry::keyAccess, &h), ERROR_SUCCESS);
+        QCOMPARE(modRegistry::WriteRegistryValue(h, QString::fromLocal8Bit(name), 4, 99), ERROR_SUCCESS);
+        QCOMPARE(RegCloseKey(h), ERROR_SUCCESS);
+        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, modRegistry::keyAccess, &h), ERROR_SUCCESS);
+        QVariant read;
+        QCOMPARE(modRegistry::QueryRegistryValue(h, QString::fromLocal8Bit(name), read), ERROR_SUCCESS);
+        QCOMPARE(read, QVariant(99));
+        QCOMPARE(RegCloseKey(h), ERROR_SUCCESS);
+        QCOMPARE(storedRows("SELECT count(*) FROM reg_carried_over"), QStringList(QStringLiteral("1")));
+    }
+
+    // A damaged former store file, or a store database that is damaged,
+    // cannot be read or is not ours, gives error statuses, and no write
+    // replaces or changes it.
+    void badStoreFile_data()
+    {
+        QTest::addColumn<bool>("former");
+        QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("directory");
-        QTest::newRow("garbage") << QByteArray("\x00\xff{[garbage", 11) << false;
-        QTest::newRow("cut short") << QByteArray("{\"format\": \"tarrow-registry 1\", \"keys\": [") << false;
-        QTest::newRow("other json") << QByteArray("{\"format\": \"tarrow-registry 1\", \"keys\": {}}") << false;
-        QTest::newRow("bad value") << QByteArray("{\"format\": \"tarrow-registry 1\", \"keys\": [{\"path\": "
-                                                 "\"HKEY_LOCAL_MACHINE\\\\X\", \"values\": [{\"name\": \"v\", "
-                                                 "\"type\": -1, \"data\": \"\"}]}]}")
-                                   << false;
-        QTest::newRow("names differing in case only")
+        const QByteArray garbage("\x00\xff{[garbage", 11);
+        QTest::newRow("former: garbage") << true << garbage << false;
+        QTest::newRow("former: cut short") << true << QByteArray("{\"format\": \"tarrow-registry 1\", \"keys\": [")
+                                           << false;
+        QTest::newRow("former: other json") << true
+                                            << QByteArray("{\"format\": \"tarrow-registry 1\", \"keys\": {}}")
+                                            << false;
+        QTest::newRow("former: bad value") << true
+                                           << QByteArray("{\"format\": \"tarrow-registry 1\", \"keys\": [{\"path\": "
+                                                         "\"HKEY_LOCAL_MACHINE\\\\X\", \"values\": [{\"name\": \"v\", "
+                                                         "\"type\": -1, \"data\": \"\"}]}]}")
+                                           << false;
+        QTest::newRow("former: names differing in case only")
+            << true
             << QByteArray("{\"format\": \"tarrow-registry 1\", \"keys\": [{\"path\": \"HKEY_LOCAL_MACHINE\\\\X\", "
                           "\"values\": [{\"name\": \"Name\", \"type\": 4, \"data\": \"AQAAAA==\"}, "
                           "{\"name\": \"nAME\", \"type\": 4, \"data\": \"AgAAAA==\"}]}]}")
             << false;
-        QTest::newRow("a folder instead") << QByteArray() << true;
+        QTest::newRow("former: a folder instead") << true << QByteArray() << true;
+        QTest::newRow("database: garbage") << false << garbage << false;
+        QTest::newRow("database: a text store") << false << formerTestKey({}) << false;
+        QTest::newRow("database: a folder instead") << false << QByteArray() << true;
+        QTest::newRow("database: another program's") << false << QByteArray() << false;
     }
     void badStoreFile()
     {
+        QFETCH(bool, former);
         QFETCH(QByteArray, content);
         QFETCH(bool, directory);
-        const QString file = config->filePath(QStringLiteral("tarrow/registry"));
-        QVERIFY(QFile::remove(file));
+        QString file = formerStoreFilePath();
+        if (former) {
+            useEmptyConfig();
+            file = formerStoreFilePath();
+        } else {
+            // Replaced while this program has it open.
+            file = storeFilePath();
+            for (const char *end : {"", "-wal", "-shm"})
+                QFile::remove(file + QLatin1String(end));
+        }
         if (directory) {
             QVERIFY(QDir().mkpath(file));
+        } else if (!former && content.isEmpty()) {
+            sqlite3 *db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db, "CREATE TABLE notes (text)", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+            content = readAll(file);
+            QVERIFY(!content.isEmpty());
         } else {
-            QFile f(file);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(content);
+            writeFile(file, content);
         }
 
         QVariant read = untouched;
@@ -417,6 +567,9 @@ private slots:
             QVERIFY(QFileInfo(file).isDir());
         else
             QCOMPARE(readAll(file), content);
+        if (former)
+            QVERIFY(storedRows("SELECT count(*) FROM reg_carried_over UNION ALL SELECT count(*) FROM reg_values")
+                    == QStringList({QStringLiteral("0"), QStringLiteral("0")}));
     }
 
     // Two programs writing at once keep each other's values.
@@ -458,7 +611,7 @@ private slots:
     }
 
     // Eight programs writing at once wait their turn: no write is refused
-    // and none is lost.
+    // and none is lost. They all start together and are seen to overlap.
     void queuedWriters()
     {
         std::vector<std::unique_ptr<QProcess>> writers;
@@ -466,25 +619,36 @@ private slots:
             writers.emplace_back(startChild(QStringLiteral("queuedWriter"), QString::number(w)));
             QVERIFY(writers.back()->waitForStarted());
         }
-        // All at the starting line before any of them writes.
+        // Each has the store open and waits at the starting line.
         for (auto &writer : writers)
-            writer->write("go\n");
+            QVERIFY(writer->waitForReadyRead(60000) && writer->readLine() == "ready\n");
         for (auto &writer : writers) {
-            QVERIFY(writer->waitForFinished(240000));
+            writer->write("go\n");
+            QVERIFY(writer->waitForBytesWritten(10000));
+        }
+        qint64 lastStart = 0, firstEnd = std::numeric_limits<qint64>::max();
+        for (auto &writer : writers) {
+            QVERIFY(writer->waitForFinished(120000));
             const QByteArray log = writer->readAllStandardOutput() + writer->readAllStandardError();
             QVERIFY2(writer->exitStatus() == QProcess::NormalExit && writer->exitCode() == 0, log.constData());
+            const QList<QByteArray> times = log.mid(log.indexOf("times ")).split(' ');
+            QVERIFY2(times.size() >= 3, log.constData());
+            lastStart = std::max(lastStart, times[1].toLongLong());
+            firstEnd = std::min(firstEnd, times[2].trimmed().toLongLong());
         }
-        const QJsonArray values = storedValues(config->filePath(QStringLiteral("tarrow/registry")),
-                                               QStringLiteral("HKEY_LOCAL_MACHINE\\") + QLatin1String(testKey));
+        QVERIFY2(lastStart < firstEnd, "the writers ran one after the other");
+
+        const QStringList values = storedValues("HKEY_LOCAL_MACHINE\\" + QByteArray(testKey));
         QCOMPARE(values.size(), writerCount * writerValues);
         QSet<QString> seen;
-        for (const QJsonValue &v : values) {
-            const QString name = v.toObject().value(QLatin1String("name")).toString();
-            const QByteArray data = QByteArray::fromBase64(v.toObject().value(QLatin1String("data")).toString().toLatin1());
+        for (const QString &v : values) {
+            const QStringList columns = v.split(QLatin1Char('|'));
+            const QByteArray data = QByteArray::fromHex(columns[2].toLatin1());
             QCOMPARE(data.size(), 4);
-            QCOMPARE(name, QStringLiteral("w%1v%2").arg(qFromLittleEndian<qint32>(data.constData()) / writerValues)
-                               .arg(qFromLittleEndian<qint32>(data.constData()) % writerValues));
-            seen.insert(name);
+            const qint32 n = qFromLittleEndian<qint32>(data.constData());
+            QCOMPARE(QString::fromLatin1(QByteArray::fromHex(columns[0].toLatin1())),
+                     QStringLiteral("w%1v%2").arg(n / writerValues).arg(n % writerValues));
+            seen.insert(columns[0]);
         }
         QCOMPARE(seen.size(), writerCount * writerValues);
         // And through the store, a few of each writer's.
@@ -502,13 +666,16 @@ private slots:
     void queuedWriter()
     {
         const QString writer = qEnvironmentVariable("TARROW_REGISTRY_WRITER");
-        if (writer.isEmpty())
+        if (writer.isEmpty() || !qEnvironmentVariableIsSet("TARROW_REGISTRY_CHILD"))
             QSKIP("runs only as one of the writers");
+        HKEY h = 0;
+        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, testKey, 0, modRegistry::keyAccess, &h), ERROR_SUCCESS);
+        fputs("ready\n", stderr);
+        fflush(stderr);
         QFile in;
         QVERIFY(in.open(stdin, QIODevice::ReadOnly));
         in.readLine(); // the go signal
-        HKEY h = 0;
-        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, testKey, 0, modRegistry::keyAccess, &h), ERROR_SUCCESS);
+        const qint64 start = monotonicNs();
         int refused = 0;
         LONG lastStatus = ERROR_SUCCESS;
         for (int i = 0; i < writerValues; ++i) {
@@ -520,9 +687,100 @@ private slots:
                 lastStatus = status;
             }
         }
+        const qint64 end = monotonicNs();
         RegCloseKey(h);
+        fprintf(stderr, "times %lld %lld\n", static_cast<long long>(start), static_cast<long long>(end));
         QVERIFY2(refused == 0, qPrintable(QStringLiteral("writer %1: %2 of %3 writes refused, last with status %4")
                                                .arg(writer).arg(refused).arg(writerValues).arg(lastStatus)));
+    }
+
+    // Every write that was acknowledged survives its program being killed.
+    void killedWriter()
+    {
+        const std::unique_ptr<QProcess> started(startChild(QStringLiteral("endlessWriter"), QStringLiteral("0")));
+        QProcess &child = *started;
+        QVERIFY(child.waitForStarted());
+        QByteArray acknowledged;
+        while (acknowledged.count('\n') < 200 && child.state() == QProcess::Running) {
+            child.waitForReadyRead(10000);
+            acknowledged += child.readAllStandardError();
+        }
+        child.kill();
+        QVERIFY(child.waitForFinished(10000));
+        acknowledged += child.readAllStandardError();
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        const QList<QByteArray> lines = acknowledged.trimmed().split('\n');
+        const int last = lines.last().toInt();
+        QVERIFY2(last >= 199, acknowledged.right(200).constData());
+        for (int i = 0; i <= last; ++i) {
+            QVariant read;
+            QCOMPARE(modRegistry::QueryRegistryValue(key, QStringLiteral("k%1").arg(i), read), ERROR_SUCCESS);
+            QCOMPARE(read, QVariant(i));
+        }
+    }
+
+    // Run by killedWriter in a process of its own; skipped otherwise.
+    void endlessWriter()
+    {
+        if (!qEnvironmentVariableIsSet("TARROW_REGISTRY_CHILD") || qEnvironmentVariable("TARROW_REGISTRY_WRITER") != "0")
+            QSKIP("runs only as the killed writer");
+        HKEY h = 0;
+        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, testKey, 0, modRegistry::keyAccess, &h), ERROR_SUCCESS);
+        for (int i = 0; i < 1000000; ++i) {
+            QCOMPARE(modRegistry::WriteRegistryValue(h, QStringLiteral("k%1").arg(i), 4, i), ERROR_SUCCESS);
+            fprintf(stderr, "%d\n", i);
+            fflush(stderr);
+        }
+    }
+
+    // Programs started at once on a former store file carry it over once,
+    // and none of them reads the store before it is there.
+    void carriedOverOnce()
+    {
+        useEmptyConfig();
+        const QByteArray former = formerTestKey({formerValue(QStringLiteral("Level"), 4, littleEndian(3))});
+        writeFile(formerStoreFilePath(), former);
+        std::vector<std::unique_ptr<QProcess>> programs;
+        for (int p = 0; p < carryPrograms; ++p) {
+            programs.emplace_back(startChild(QStringLiteral("carryingProgram"), QString::number(p)));
+            QVERIFY(programs.back()->waitForStarted());
+            QVERIFY(programs.back()->waitForReadyRead(60000) && programs.back()->readLine() == "ready\n");
+        }
+        for (auto &program : programs) {
+            program->write("go\n");
+            QVERIFY(program->waitForBytesWritten(10000));
+        }
+        for (auto &program : programs) {
+            QVERIFY(program->waitForFinished(60000));
+            const QByteArray log = program->readAllStandardOutput() + program->readAllStandardError();
+            QVERIFY2(program->exitStatus() == QProcess::NormalExit && program->exitCode() == 0, log.constData());
+        }
+        QCOMPARE(storedRows("SELECT count(*) FROM reg_carried_over"), QStringList(QStringLiteral("1")));
+        QStringList expected{storedValue("Level", 4, littleEndian(3))};
+        QStringList values = storedValues("HKEY_LOCAL_MACHINE\\" + QByteArray(testKey));
+        QCOMPARE(values.size(), carryPrograms + 1);
+        QCOMPARE(values.first(), expected.first());
+        QCOMPARE(readAll(formerStoreFilePath()), former);
+    }
+
+    // Run by carriedOverOnce in a process of its own; skipped otherwise.
+    void carryingProgram()
+    {
+        const QString program = qEnvironmentVariable("TARROW_REGISTRY_WRITER");
+        if (program.isEmpty() || !qEnvironmentVariableIsSet("TARROW_REGISTRY_CHILD"))
+            QSKIP("runs only as one of the programs");
+        fputs("ready\n", stderr);
+        fflush(stderr);
+        QFile in;
+        QVERIFY(in.open(stdin, QIODevice::ReadOnly));
+        in.readLine(); // the go signal
+        HKEY h = 0;
+        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, testKey, 0, modRegistry::keyAccess, &h), ERROR_SUCCESS);
+        QVariant read;
+        QCOMPARE(modRegistry::QueryRegistryValue(h, QStringLiteral("Level"), read), ERROR_SUCCESS);
+        QCOMPARE(read, QVariant(3));
+        QCOMPARE(modRegistry::WriteRegistryValue(h, QStringLiteral("program%1").arg(program), 4, 1), ERROR_SUCCESS);
+        RegCloseKey(h);
     }
 };
 
