@@ -33,6 +33,7 @@ const int writerCount = 8;
 const int writerValues = 500;
 const int largeCount = 10000;
 const int carryPrograms = 8;
+const int carryValues = 3000;
 // The caller's value before a read that must not touch it.
 const QVariant untouched = QStringLiteral("caller's own");
 
@@ -734,11 +735,18 @@ private slots:
     }
 
     // Programs started at once on a former store file carry it over once,
-    // and none of them reads the store before it is there.
+    // and none of them reads the store before it is all there. The file is
+    // large enough that the others start while the first carries it over.
     void carriedOverOnce()
     {
         useEmptyConfig();
-        const QByteArray former = formerTestKey({formerValue(QStringLiteral("Level"), 4, littleEndian(3))});
+        QJsonArray values;
+        QStringList expected;
+        for (int i = 0; i < carryValues; ++i) {
+            values.append(formerValue(QStringLiteral("Level%1").arg(i), 4, littleEndian(i)));
+            expected << storedValue("Level" + QByteArray::number(i), 4, littleEndian(i));
+        }
+        const QByteArray former = formerTestKey(values);
         writeFile(formerStoreFilePath(), former);
         std::vector<std::unique_ptr<QProcess>> programs;
         for (int p = 0; p < carryPrograms; ++p) {
@@ -756,10 +764,9 @@ private slots:
             QVERIFY2(program->exitStatus() == QProcess::NormalExit && program->exitCode() == 0, log.constData());
         }
         QCOMPARE(storedRows("SELECT count(*) FROM reg_carried_over"), QStringList(QStringLiteral("1")));
-        QStringList expected{storedValue("Level", 4, littleEndian(3))};
-        QStringList values = storedValues("HKEY_LOCAL_MACHINE\\" + QByteArray(testKey));
-        QCOMPARE(values.size(), carryPrograms + 1);
-        QCOMPARE(values.first(), expected.first());
+        const QStringList stored = storedValues("HKEY_LOCAL_MACHINE\\" + QByteArray(testKey));
+        QCOMPARE(stored.size(), carryValues + carryPrograms);
+        QCOMPARE(stored.mid(0, carryValues), expected);
         QCOMPARE(readAll(formerStoreFilePath()), former);
     }
 
@@ -776,9 +783,11 @@ private slots:
         in.readLine(); // the go signal
         HKEY h = 0;
         QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, testKey, 0, modRegistry::keyAccess, &h), ERROR_SUCCESS);
-        QVariant read;
-        QCOMPARE(modRegistry::QueryRegistryValue(h, QStringLiteral("Level"), read), ERROR_SUCCESS);
-        QCOMPARE(read, QVariant(3));
+        for (int i : {0, carryValues - 1}) {
+            QVariant read;
+            QCOMPARE(modRegistry::QueryRegistryValue(h, QStringLiteral("Level%1").arg(i), read), ERROR_SUCCESS);
+            QCOMPARE(read, QVariant(i));
+        }
         QCOMPARE(modRegistry::WriteRegistryValue(h, QStringLiteral("program%1").arg(program), 4, 1), ERROR_SUCCESS);
         RegCloseKey(h);
     }
