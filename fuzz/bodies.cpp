@@ -89,13 +89,18 @@ void settings(const std::uint8_t *data, std::size_t size)
     require(!tarrow::globals().cdDirectory.contains(u'\n'));
 }
 
-void registryStore(const std::uint8_t *data, std::size_t size)
+namespace {
+
+void removeStore()
 {
-    prepare();
+    const QString store = tarrow::reg::storeFilePath();
+    for (const char *end : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(store + QLatin1String(end));
+}
+
+void lookUps()
+{
     using namespace tarrow::reg;
-    const QString store = storeFilePath();
-    QDir().mkpath(QFileInfo(store).absolutePath());
-    writeFile(store, bytesOf(data, size));
     for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
         for (const char *path : {"Software\\Tarrow\\Hangman", "Software", "a\\b"}) {
             HKEY key = 0;
@@ -116,6 +121,26 @@ void registryStore(const std::uint8_t *data, std::size_t size)
             RegCloseKey(key);
         }
     }
+}
+
+} // namespace
+
+void registryStore(const std::uint8_t *data, std::size_t size)
+{
+    prepare();
+    const QByteArray bytes = bytesOf(data, size);
+    const QString former = tarrow::reg::formerStoreFilePath();
+    QDir().mkpath(QFileInfo(former).absolutePath());
+    // The bytes as the store file of earlier versions, carried over into a new database.
+    removeStore();
+    writeFile(former, bytes);
+    lookUps();
+    require(QFile(former).size() == qint64(size)); // never changed
+    QFile::remove(former);
+    // And as the database itself.
+    removeStore();
+    writeFile(tarrow::reg::storeFilePath(), bytes);
+    lookUps();
 }
 
 void dictionary(const std::uint8_t *data, std::size_t size)

@@ -16,7 +16,8 @@ void prepare();
 void wave(const std::uint8_t *data, std::size_t size);
 // The settings reader: the bytes as the settings file and as the CD directory file.
 void settings(const std::uint8_t *data, std::size_t size);
-// The registry store reader: the bytes as the store file, then look-ups.
+// The registry store: the bytes as the store file of earlier versions that is
+// carried over, then as the store database; look-ups on each.
 void registryStore(const std::uint8_t *data, std::size_t size);
 // The dictionary check: the bytes as a dictionary file that the data
 // controls open, list and search.
