@@ -1,12 +1,14 @@
-// Reading the registry store against reading its file's bytes, for one key of
-// 10,000 and one of 200,000 values. Every registry call reads the store file
-// afresh, so a look-up costs one read of the whole store; the ratio is what
-// the store adds on top of the bytes. Reading is linear when the ratio stays
-// about the same from 10,000 to 200,000 values.
+// Looking a value up in the registry against the same look-up through the
+// SQLite C API on the same database, for one key of 10,000 and one of 200,000
+// values. The stores are made by carrying over a store file of earlier
+// versions, as a program meets one. A look-up costs the same however many
+// values there are when the time per look-up stays about the same from
+// 10,000 to 200,000 values.
 #include "registry.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,8 +17,10 @@
 #include <QtEndian>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -65,7 +69,7 @@ void useStore(int n)
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(g_configs.at(n)->path()));
 }
 
-// One look-up of the last value: a whole read of the store.
+// One look-up of the last value.
 void BM_QueryValue(benchmark::State &state)
 {
     const int n = int(state.range(0));
@@ -89,23 +93,44 @@ void BM_QueryValue(benchmark::State &state)
     RegCloseKey(key);
 }
 
-// The baseline: the same file's bytes, read whole.
-void BM_ReadBytes(benchmark::State &state)
+// The baseline: the same row by the same index, straight from SQLite.
+void BM_SqliteSelect(benchmark::State &state)
 {
-    useStore(int(state.range(0)));
-    const QString path = storeFilePath();
+    const int n = int(state.range(0));
+    useStore(n);
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *s = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(storeFilePath()).constData(), &db, SQLITE_OPEN_READONLY, nullptr)
+            != SQLITE_OK
+        || sqlite3_prepare_v2(db,
+                              "SELECT v.type, v.data FROM reg_keys k JOIN reg_values v ON v.key = k.id "
+                              "AND v.folded = ?2 WHERE k.folded = ?1",
+                              -1, &s, nullptr)
+            != SQLITE_OK) {
+        state.SkipWithError("cannot open the store");
+        sqlite3_close(db);
+        return;
+    }
+    const QByteArray key = QByteArray("HKEY_LOCAL_MACHINE\\").append(kKey).toLower();
+    const QByteArray name = "value" + QByteArray::number(n - 1);
     for (auto _ : state) {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) {
-            state.SkipWithError("cannot read the store");
+        sqlite3_bind_blob(s, 1, key.constData(), int(key.size()), SQLITE_STATIC);
+        sqlite3_bind_blob(s, 2, name.constData(), int(name.size()), SQLITE_STATIC);
+        qint32 value = 0;
+        if (sqlite3_step(s) != SQLITE_ROW || sqlite3_column_bytes(s, 1) != sizeof value) {
+            state.SkipWithError("wrong value read");
             break;
         }
-        benchmark::DoNotOptimize(f.readAll());
+        std::memcpy(&value, sqlite3_column_blob(s, 1), sizeof value);
+        benchmark::DoNotOptimize(value);
+        sqlite3_reset(s);
     }
+    sqlite3_finalize(s);
+    sqlite3_close(db);
 }
 
-BENCHMARK(BM_QueryValue)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadBytes)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QueryValue)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SqliteSelect)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMicrosecond);
 
 class Collector : public benchmark::ConsoleReporter {
 public:
@@ -125,7 +150,17 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     for (int n : {kSmall, kLarge}) {
         auto dir = std::make_unique<QTemporaryDir>();
-        writeStore(dir->filePath(QStringLiteral("tarrow/registry")), n);
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir->path()));
+        writeStore(formerStoreFilePath(), n);
+        QElapsedTimer timer;
+        timer.start();
+        HKEY key = 0;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
+            std::fprintf(stderr, "cannot carry over the store of %d values\n", n);
+            return 1;
+        }
+        RegCloseKey(key);
+        std::printf("carrying over a store file of %d values: %.2f s\n", n, double(timer.nsecsElapsed()) / 1e9);
         g_configs.emplace(n, std::move(dir));
     }
 
@@ -133,14 +168,17 @@ int main(int argc, char **argv)
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
 
-    const auto ratio = [&](int n) {
-        const std::string arg = "/" + std::to_string(n);
-        return collector.times["BM_QueryValue" + arg] / collector.times["BM_ReadBytes" + arg];
+    const auto time = [&](const char *name, int n) {
+        std::string run(name);
+        run += '/';
+        run += std::to_string(n);
+        return collector.times[run];
     };
-    const auto perValue = [&](int n) { return collector.times["BM_QueryValue/" + std::to_string(n)] / n; };
-    std::printf("\nlook-up ratio (registry / file bytes), %d values: %.1f\n", kSmall, ratio(kSmall));
-    std::printf("look-up ratio (registry / file bytes), %d values: %.1f\n", kLarge, ratio(kLarge));
-    std::printf("cost per value, %d against %d values: %.2f  (goal: about 1, linear reading)\n", kLarge, kSmall,
-                perValue(kLarge) / perValue(kSmall));
+    for (int n : {kSmall, kLarge})
+        std::printf("look-up ratio (registry / SQLite), %d values: %.2f\n", n,
+                    time("BM_QueryValue", n) / time("BM_SqliteSelect", n));
+    std::printf("time per look-up, %d against %d values: registry %.2f, SQLite %.2f  (goal: about 1, constant)\n",
+                kLarge, kSmall, time("BM_QueryValue", kLarge) / time("BM_QueryValue", kSmall),
+                time("BM_SqliteSelect", kLarge) / time("BM_SqliteSelect", kSmall));
     return 0;
 }
