@@ -209,13 +209,12 @@ LONG Database::carriedOver(bool *carried)
 // else is left alone.
 LONG Database::prepareSchema()
 {
-    const auto pragma = [this](const char *sql, qint64 *out) {
+    // Runs a statement that may give a row, such as a pragma.
+    const auto run = [this](const char *sql) {
         sqlite3_stmt *s = nullptr;
         int rc = sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
         if (rc == SQLITE_OK) {
             rc = sqlite3_step(s);
-            if (rc == SQLITE_ROW && out)
-                *out = sqlite3_column_int64(s, 0);
             rc = rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
         }
         sqlite3_finalize(s);
@@ -246,7 +245,7 @@ LONG Database::prepareSchema()
     if (fresh) {
         // WAL: readers never wait for a writer, and a commit needs no sync
         // of its own to survive the end of its program.
-        if (const int rc = pragma("PRAGMA journal_mode = WAL", nullptr))
+        if (const int rc = run("PRAGMA journal_mode = WAL"))
             return statusOf(rc, true);
         if (const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr))
             return statusOf(rc, true);
@@ -269,9 +268,9 @@ LONG Database::prepareSchema()
     }
     if (!mine)
         return ERROR_REGISTRY_CORRUPT;
-    if (const int rc = pragma("PRAGMA journal_mode = WAL", nullptr))
+    if (const int rc = run("PRAGMA journal_mode = WAL"))
         return statusOf(rc, true);
-    return statusOf(pragma("PRAGMA synchronous = NORMAL", nullptr), true);
+    return statusOf(run("PRAGMA synchronous = NORMAL"), true);
 }
 
 // The former store file, whole, in one transaction with the mark that it

@@ -482,17 +482,29 @@ private slots:
         QCOMPARE(storedRows("SELECT count(*) FROM reg_carried_over"), QStringList(QStringLiteral("1")));
         QCOMPARE(readAll(formerStoreFilePath()), content);
 
-        // Once: a value changed since is not taken back from the file.
-        QCOMPARE(modRegistry::WriteRegistryValue(key, QStringLiteral("After"), 4, 1), ERROR_SUCCESS);
+        // Once: what the file gains later is not taken, nor is a value
+        // changed since taken back, when the store is opened again.
         QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, modRegistry::keyAccess, &h), ERROR_SUCCESS);
         QCOMPARE(modRegistry::WriteRegistryValue(h, QString::fromLocal8Bit(name), 4, 99), ERROR_SUCCESS);
         QCOMPARE(RegCloseKey(h), ERROR_SUCCESS);
-        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, modRegistry::keyAccess, &h), ERROR_SUCCESS);
-        QVariant read;
+        const QByteArray later = formerTestKey({formerValue(QStringLiteral("Later"), 4, littleEndian(1))});
+        writeFile(formerStoreFilePath(), later);
+        {
+            // Another folder for a moment: the store is closed, and opened again on coming back.
+            const QTemporaryDir elsewhere;
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(elsewhere.path()));
+            QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ, &h), ERROR_FILE_NOT_FOUND);
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(config->path()));
+        }
+        QVariant read = untouched;
+        QCOMPARE(modRegistry::QueryRegistryValue(key, QStringLiteral("Later"), read), ERROR_FILE_NOT_FOUND);
+        QCOMPARE(read, untouched);
+        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ, &h), ERROR_SUCCESS);
         QCOMPARE(modRegistry::QueryRegistryValue(h, QString::fromLocal8Bit(name), read), ERROR_SUCCESS);
         QCOMPARE(read, QVariant(99));
         QCOMPARE(RegCloseKey(h), ERROR_SUCCESS);
         QCOMPARE(storedRows("SELECT count(*) FROM reg_carried_over"), QStringList(QStringLiteral("1")));
+        QCOMPARE(readAll(formerStoreFilePath()), later);
     }
 
     // A damaged former store file, or a store database that is damaged,
