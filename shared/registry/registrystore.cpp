@@ -239,6 +239,9 @@ LONG Database::prepareSchema()
         return rc;
     };
 
+    // Of this connection only: the file is not touched.
+    if (const int rc = run("PRAGMA synchronous = NORMAL"))
+        return statusOf(rc, false);
     bool fresh = false, mine = false;
     if (const int rc = whose(&fresh, &mine))
         return statusOf(rc, false);
@@ -268,9 +271,7 @@ LONG Database::prepareSchema()
     }
     if (!mine)
         return ERROR_REGISTRY_CORRUPT;
-    if (const int rc = run("PRAGMA journal_mode = WAL"))
-        return statusOf(rc, true);
-    return statusOf(run("PRAGMA synchronous = NORMAL"), true);
+    return statusOf(run("PRAGMA journal_mode = WAL"), true);
 }
 
 // The former store file, whole, in one transaction with the mark that it
