@@ -87,6 +87,7 @@ private slots:
     void brokenDictionaryInLookUp();
     void moreThan32767Words();
     void stuckRandomSourceEnds();
+    void seededDrawsStay();
 };
 
 void TestAnagramGame::startUp()
@@ -552,6 +553,35 @@ void TestAnagramGame::stuckRandomSourceEnds()
     QVERIFY(bed.dialogs.messages.isEmpty());
     bed.answer(QStringLiteral("cat"));
     QCOMPARE(bed.score(), 2);
+}
+
+// A seeded source asks these words in these scrambles, at growing scores:
+// the draw and the scramble keep their odds and their words.
+void TestAnagramGame::seededDrawsStay()
+{
+    Bed bed;
+    bed.writeSettings();
+    QList<Word> words;
+    for (const char *w : {"cat", "dog", "Bird", "fish", "horse", "mouse", "rabbit", "turtle", "ice cream", "o'clock",
+                          "aaa", "bee", "owl", "zebra", "camel", "donkey", "parrot", "lion", "tiger", "goose",
+                          "hamster", "giraffe", "lamb", "crab", "ant", "yak", "emu", "koala", "panda", "monkey"})
+        words << Word(QString::fromUtf8(w));
+    bed.makeDictionary(latinLetters(), words);
+    bed.seed(11);
+    bed.start();
+    QStringList asked;
+    for (int i = 0; i < 24; ++i) {
+        asked << bed.asked() + QLatin1Char(':') + bed.anagram().remove(QLatin1Char(' '));
+        if (i % 3 == 2)
+            bed.click(QStringLiteral("Image2"));
+        else
+            bed.answer(bed.asked());
+    }
+    QCOMPARE(bed.score(), 32);
+    QCOMPARE(asked.join(QLatin1Char(' ')),
+             QStringLiteral("bird:rbid crab:rbca emu:eum bee:eeb dog:gdo bee:eeb ant:atn koala:kaoal lamb:labm owl:olw "
+                            "ant:nat bird:irdb fish:isfh tiger:iegtr camel:eamcl owl:wol rabbit:rbbati monkey:mnekoy "
+                            "monkey:enokym camel:eamcl bee:ebe mouse:osmue bird:brid parrot:rtrpao"));
 }
 
 QTEST_MAIN(TestAnagramGame)

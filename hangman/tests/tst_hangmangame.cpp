@@ -28,6 +28,7 @@ private slots:
     void missingWordIdPlaysNoRecording();
     void guessRule();
     void gridTakesOnlyPlayerChoices();
+    void seededDrawsStay();
 
 private:
     static QStringList lettersOf(const QStringList &played, const QString &cd)
@@ -475,6 +476,34 @@ void TestHangmanGame::gridTakesOnlyPlayerChoices()
     grid.setEnabled(false);
     QTest::mouseClick(&grid, Qt::LeftButton, {}, grid.cellRect(0, 0).center());
     QCOMPARE(chosen, 2);
+}
+
+// A seeded source draws these words, across level changes, on a board with
+// letters of two characters: the draw keeps its odds and its words.
+void TestHangmanGame::seededDrawsStay()
+{
+    Bed bed;
+    QStringList letters = Bed::latinLetters();
+    letters << QStringLiteral("ch") << QStringLiteral("ll") << QStringLiteral("ñ");
+    QList<Word> words;
+    for (const char *w : {"chico", "llama", "año", "calle", "a-b", "o x", "Perro ", "ça", "noche", "cama", "gato",
+                          "mar", "sol", "luna", "chocolate", "caballo", "mañana", "árbol", "pollo", "leche", "río",
+                          "queso", "pan", "Ciudad", "fuego", "agua", "hoja", "tierra", "lluvia", "ocho"})
+        words << Word(QString::fromUtf8(w));
+    bed.makeDictionary(letters, words);
+    bed.seed(7);
+    auto &w = bed.start();
+    QStringList drawn;
+    for (const int level : {0, 0, 0, 3, 3, 9, 9, 9, 1, 1, 6, 0, 0, 2, 9, 5, 5, 4, 4, 4}) {
+        const QString face = QStringLiteral("Image4_%1").arg(level);
+        bed.click(bed.label(face)->isVisible() ? face : QStringLiteral("Image5_%1").arg(level));
+        bed.click(QStringLiteral("Image1"));
+        drawn << w.wordInPlay() + QLatin1Char(':') + bed.label(QStringLiteral("lblword"))->text();
+    }
+    QCOMPARE(drawn.join(QLatin1Char(' ')),
+             QStringLiteral("agua:???? ocho:??? cama:???? tierra:?????? calle:???? llama:???? agua:???? "
+                            "tierra:?????? noche:???? queso:????? ciudad:?????? luna:???? mar:??? gato:???? "
+                            "agua:???? gato:???? ocho:??? ocho:??? hoja:???? cama:????"));
 }
 
 QTEST_MAIN(TestHangmanGame)
