@@ -192,6 +192,8 @@ void frmHangman::LoadLetters()
     m_letterCount = int(letters.size());
     // Letters past the board's memory are not kept.
     tarrow::fillAlphabet(m_alphabet, letters, QStringLiteral("0"));
+    // The letter rule of this board, prepared once for every word it is asked about.
+    m_board = tarrow::LetterSplitter(boardLetters(m_alphabet, m_letterCount));
 
     dbLetters->setRecordSource(startupWordQuery(side));
     dbLetters->refresh();
@@ -243,11 +245,10 @@ void frmHangman::buildCandidateList()
     m_wordCount = dbLetters->recordCount();
     m_drawableRows.clear();
     // Only rows that can be played are drawn, so the draw always ends.
-    const QStringList letters = boardLetters(m_alphabet, m_letterCount);
     if (m_wordCount > 0)
         dbLetters->moveFirst();
     for (int row = 0; !dbLetters->eof(); dbLetters->moveNext(), ++row) {
-        if (isDrawable(playedWord(lblHome->text()), letters))
+        if (isDrawableCandidate(lblHome->text(), m_board))
             m_drawableRows.push_back(row);
     }
     m_listBuilt = true;
@@ -285,7 +286,7 @@ void frmHangman::NewWord()
     const QString word = playedWord(lblHome->text());
     lblHome->setText(word);
     wordListLevel = level;
-    m_wordLetters = wordLetters(word, boardLetters(m_alphabet, m_letterCount));
+    m_wordLetters = wordLetters(word, m_board);
     m_row = QStringList(m_wordLetters.size(), QStringLiteral("?"));
     lblword->setText(m_row.join(QString()));
     m_wordInPlay = true;

@@ -105,6 +105,7 @@ private:
     int m_wrongGuesses = 0;
     Alphabet m_alphabet = emptyAlphabet();
     int m_letterCount = 0;
+    tarrow::LetterSplitter m_board;
     int m_wordCount = 0;
     // Rows of the candidate list that can be drawn: not empty, no "-", no
     // blank, and spelt by the letters of the board.

@@ -1,9 +1,9 @@
 #include "hangmanrules.h"
 
 #include "data/dictionary.h"
-#include "game/letters.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace hangman {
@@ -74,17 +74,42 @@ QStringList boardLetters(const Alphabet &alphabet, int letterCount)
     return letters;
 }
 
-QStringList wordLetters(const QString &played, const QStringList &letters)
+QStringList wordLetters(const QString &played, const tarrow::LetterSplitter &board) { return board.split(played); }
+
+bool isDrawable(const QString &played, const tarrow::LetterSplitter &board)
 {
-    return tarrow::splitIntoLetters(played, letters);
+    return isDrawable(played) && board.spellsWhole(played);
 }
 
-bool isDrawable(const QString &played, const QStringList &letters)
+bool isDrawableCandidate(const QString &candidate, const tarrow::LetterSplitter &board)
 {
-    if (!isDrawable(played))
+    // Most rows need no more than their blanks cut and their letters made
+    // small, one character at a time, which a short buffer does without
+    // building the played word: below U+0300 no character but U+0130 lowers
+    // to more than one, and none takes part in a composition.
+    qsizetype first = 0;
+    qsizetype last = candidate.size();
+    while (first < last && candidate[first].isSpace())
+        ++first;
+    while (last > first && candidate[last - 1].isSpace())
+        --last;
+    std::array<char16_t, 32> lowered;
+    const qsizetype length = last - first;
+    if (length == 0)
         return false;
-    const QStringList parts = wordLetters(played, letters);
-    return std::all_of(parts.begin(), parts.end(), [&](const QString &part) { return letters.contains(part); });
+    if (size_t(length) <= lowered.size()) {
+        bool simple = true;
+        for (qsizetype i = 0; i < length && simple; ++i) {
+            const char16_t c = candidate[first + i].unicode();
+            simple = c < 0x300 && c != 0x130;
+            lowered[size_t(i)] = c < 0x80 ? (c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c) : char16_t(QChar::toLower(c));
+        }
+        if (simple) {
+            const QStringView played(lowered.data(), length);
+            return !played.contains(u'-') && !played.contains(u' ') && board.spellsWhole(played);
+        }
+    }
+    return isDrawable(playedWord(candidate), board);
 }
 
 int drawIndex(int count, double r)

@@ -1,6 +1,8 @@
 #pragma once
 // Hangman's rules that need no window: the board layout, the word queries,
 // the draw and the judging of one letter.
+#include "game/letters.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -49,11 +51,14 @@ bool isDrawable(const QString &played);
 QStringList boardLetters(const Alphabet &alphabet, int letterCount);
 // Whether a played word can be drawn on this board: drawable as above, and
 // spelt whole by the board's letters (an apostrophe, a tab or a letter the
-// board lacks could never be found).
-bool isDrawable(const QString &played, const QStringList &letters);
+// board lacks could never be found). board is the letter rule prepared for
+// the board's letters.
+bool isDrawable(const QString &played, const tarrow::LetterSplitter &board);
+// isDrawable(playedWord(candidate), board), quicker for a row of a long list.
+bool isDrawableCandidate(const QString &candidate, const tarrow::LetterSplitter &board);
 // The played word cut into the board's letters (a letter may be written
 // with two characters, "ch"): the word row shows one "?" for each.
-QStringList wordLetters(const QString &played, const QStringList &letters);
+QStringList wordLetters(const QString &played, const tarrow::LetterSplitter &board);
 // The row drawn for a uniform r in [0, 1) out of count rows (0 .. count - 1).
 int drawIndex(int count, double r);
 
