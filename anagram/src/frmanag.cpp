@@ -40,10 +40,8 @@ const tarrow::FontStandIn kHarrington{QStringLiteral("Harrington"), QStringLiter
 
 const QColor kDarkRed(0x80, 0x00, 0x00);
 
-// A draw from one query result, and runs of the query, before the game
-// stops drawing at random.
+// Draws from one query result before the game stops drawing at random.
 constexpr int kMaxDraws = 1000;
-constexpr int kMaxQueries = 5;
 
 tarrow::AuthoringConfig anagramAuthoring()
 {
@@ -224,7 +222,9 @@ void frmAnag::ResetGame()
     // The letters are rebuilt even when the words cannot be read.
     std::optional<tarrow::DataError> failure;
     try {
-        dbWords->refresh();
+        // The list the next anagram draws from, which follows at once: the
+        // source left in place before would be dropped by that draw unused.
+        readCandidates();
     } catch (const tarrow::DataError &error) {
         failure = error;
     }
@@ -233,18 +233,44 @@ void frmAnag::ResetGame()
         throw *failure;
 }
 
-void frmAnag::readCandidates(int &count, std::vector<int> &askable)
+void frmAnag::readCandidates()
 {
+    m_candidatesRead = false;
+    m_askable.reset();
     dbWords->setRecordSource(m_rules.lengthQuery(tarrow::globals().languageSide));
     dbWords->refresh();
-    count = dbWords->recordCount();
-    askable.clear();
-    if (count > 0)
-        dbWords->moveFirst();
-    for (int k = 1; !dbWords->eof(); dbWords->moveNext(), ++k) {
-        if (canBeAsked(lblHome->text().toLower()))
-            askable.push_back(k);
+    m_candidatesRead = true;
+}
+
+// The records of the candidates that can be asked, read once per list.
+const std::vector<int> &frmAnag::askableRecords()
+{
+    if (!m_askable) {
+        std::vector<int> askable;
+        if (dbWords->recordCount() > 0)
+            dbWords->moveFirst();
+        for (int k = 1; !dbWords->eof(); dbWords->moveNext(), ++k) {
+            if (canBeAsked(lblHome->text().toLower()))
+                askable.push_back(k);
+        }
+        m_askable = std::move(askable);
     }
+    return *m_askable;
+}
+
+// Whether some candidate can be asked; only as many records are read as it takes to find one.
+bool frmAnag::anyAskable()
+{
+    if (m_askable)
+        return !m_askable->empty();
+    if (dbWords->recordCount() > 0)
+        dbWords->moveFirst();
+    for (; !dbWords->eof(); dbWords->moveNext()) {
+        if (canBeAsked(lblHome->text().toLower()))
+            return true;
+    }
+    m_askable.emplace();
+    return false;
 }
 
 void frmAnag::setWordRow(int k)
@@ -265,33 +291,37 @@ void frmAnag::NewAnagram()
     txtEnter->setEnabled(true);
     m_hasAnagram = false;
     lblHome->setText(QString());
+    // The rows read within this action serve every draw of it; the next
+    // action reads them again, as another program may have changed the file.
+    struct ReadAgainNextTime {
+        bool &read;
+        ~ReadAgainNextTime() { read = false; }
+    } readAgain{m_candidatesRead};
     try {
-        int count = 0;
-        std::vector<int> askable;
-        readCandidates(count, askable);
-        int queries = 1;
+        if (!m_candidatesRead || dbWords->recordSource() != m_rules.lengthQuery(tarrow::globals().languageSide))
+            readCandidates();
+        const bool askable = anyAskable();
+        const int count = dbWords->recordCount();
         // A word is asked only when some record can be: then the draw ends,
         // and a bound on the draws keeps a stuck random source from hanging it.
-        for (int draw = 0; draw < kMaxDraws && !askable.empty(); ++draw) {
+        for (int draw = 0; draw < kMaxDraws && askable; ++draw) {
             setWordRow(drawNumber(count, tarrow::rnd()));
             const QString word = lblHome->text();
             if (holdsBlankOrApostrophe(word))
                 continue;
             const Scramble mixed = scramble(word, tarrow::rnd);
-            if (mixed.plain == trimBlanks(word) || mixed.plain.isEmpty()) {
-                if (queries < kMaxQueries) {
-                    readCandidates(count, askable);
-                    ++queries;
-                }
+            // The scramble spells the word: the draw starts again from the
+            // query's rows, read a moment ago.
+            if (mixed.plain == trimBlanks(word) || mixed.plain.isEmpty())
                 continue;
-            }
             lblAnagram->setText(mixed.spaced);
             m_hasAnagram = true;
             return;
         }
-        if (!askable.empty()) {
-            const int pick = std::min(int(tarrow::rnd() * double(askable.size())), int(askable.size()) - 1);
-            setWordRow(askable[size_t(std::max(pick, 0))]);
+        if (askable) {
+            const std::vector<int> &records = askableRecords();
+            const int pick = std::min(int(tarrow::rnd() * double(records.size())), int(records.size()) - 1);
+            setWordRow(records[size_t(std::max(pick, 0))]);
             const QString word = lblHome->text();
             Scramble mixed = scramble(word, tarrow::rnd);
             if (mixed.plain == word)

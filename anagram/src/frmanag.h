@@ -74,8 +74,10 @@ private:
     void CheckAlternativeWord();
     void playWordSound();
     void showSolution(bool withAnswerCaption);
-    // Runs the length query: the candidate count and the records that can be asked.
-    void readCandidates(int &count, std::vector<int> &askable);
+    // Puts the length query of the score on dbWords, unless its rows are there already.
+    void readCandidates();
+    bool anyAskable();
+    const std::vector<int> &askableRecords();
     void setWordRow(int k);
     void noAnagram();
     void showScore();
@@ -111,6 +113,11 @@ private:
     // The letters of the buttons 2 up, as the table gives them.
     QStringList m_specialLetters;
     bool m_hasAnagram = false;
+    // dbWords holds the rows of the length query, read by ResetGame for the
+    // draw that follows it in the same action.
+    bool m_candidatesRead = false;
+    // Of those rows, the records that can be asked, once counted.
+    std::optional<std::vector<int>> m_askable;
     QString m_anagramCaption;
     QString m_answerCaption;
 };
