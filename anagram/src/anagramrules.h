@@ -42,6 +42,8 @@ int scramblePlace(int restLength, double r);
 struct Scramble {
     QString spaced; // each character followed by one blank
     QString plain;
+    // The work it took: places of the rest looked at or moved.
+    qint64 steps = 0;
 };
 // Takes the characters of word in an order drawn from random: each place
 // is drawn again until it lies in the rest. Every character lands once.
