@@ -1,6 +1,7 @@
 #include "hangmanrules.h"
 
 #include "data/dictionary.h"
+#include "game/lettertable.h"
 
 #include <algorithm>
 #include <array>
@@ -119,32 +120,6 @@ int drawIndex(int count, double r)
     return std::clamp(int(std::floor(double(count) * r)), 0, count - 1);
 }
 
-bool applyGuess(const QString &word, QString &row, const QString &letter, int &wrongGuesses, WordState &state)
-{
-    bool found = false;
-    if (!letter.isEmpty()) {
-        for (qsizetype i = 0; i + letter.size() <= word.size() && i < row.size(); ++i) {
-            if (QStringView(word).mid(i, letter.size()) == letter) {
-                found = true;
-                row.replace(i, letter.size(), letter);
-            }
-        }
-    }
-    if (!found)
-        ++wrongGuesses;
-    if (wrongGuesses >= kMissesToHang)
-        state = WordState::Lost;
-    else if (!row.contains(QLatin1Char('?')))
-        state = WordState::Solved;
-    else
-        state = WordState::Going;
-    return found;
-}
-
-} // namespace hangman
-
-namespace hangman {
-
 bool applyGuess(const QStringList &wordLetters, QStringList &row, const QString &letter, int &wrongGuesses,
                 WordState &state)
 {
@@ -164,6 +139,83 @@ bool applyGuess(const QStringList &wordLetters, QStringList &row, const QString 
     else
         state = WordState::Going;
     return found;
+}
+
+void HangmanRules::setLetters(const QStringList &letters)
+{
+    m_letterCount = int(letters.size());
+    // Letters past the board's memory are not kept.
+    tarrow::fillAlphabet(m_alphabet, letters, QStringLiteral("0"));
+    // The letter rule of this board, prepared once for every word it is asked about.
+    m_board = tarrow::LetterSplitter(boardLetters(m_alphabet, m_letterCount));
+    m_list.reset();
+}
+
+void HangmanRules::start()
+{
+    m_level = 0;
+    m_wordListLevel = 1;
+    m_list.reset();
+}
+
+void HangmanRules::returnFromAuthoring()
+{
+    m_level = m_wordListLevel == 1 ? 2 : 1;
+    m_list.reset();
+}
+
+void HangmanRules::beginList(int rowCount)
+{
+    m_wordCount = rowCount;
+    m_offered = 0;
+    m_list.emplace();
+}
+
+void HangmanRules::offerRow(const QString &candidate)
+{
+    // Only rows that can be played are drawn, so the draw always ends.
+    if (m_list && isDrawableCandidate(candidate, m_board))
+        m_list->push_back(m_offered);
+    ++m_offered;
+}
+
+int HangmanRules::drawRow(double r) const
+{
+    if (!hasPlayableWord())
+        return 0;
+    return (*m_list)[size_t(drawIndex(int(m_list->size()), r))];
+}
+
+void HangmanRules::playWord(const QString &candidate)
+{
+    m_word = playedWord(candidate);
+    m_wordListLevel = m_level;
+    m_wordLetters = wordLetters(m_word, m_board);
+    m_row = QStringList(m_wordLetters.size(), QStringLiteral("?"));
+    m_wrongGuesses = 0;
+    m_state = State::InPlay;
+}
+
+void HangmanRules::stopPlay()
+{
+    m_state = State::NoWord;
+    m_wrongGuesses = 0;
+    m_row.clear();
+}
+
+HangmanRules::Guess HangmanRules::guess(const QString &letter)
+{
+    Guess result{false, WordState::Going};
+    if (m_state != State::InPlay)
+        return result;
+    result.found = applyGuess(m_wordLetters, m_row, letter, m_wrongGuesses, result.state);
+    if (result.state == WordState::Solved)
+        ++m_reprievedCount;
+    else if (result.state == WordState::Lost)
+        ++m_hangedCount;
+    if (result.state != WordState::Going)
+        m_state = State::Over;
+    return result;
 }
 
 } // namespace hangman
