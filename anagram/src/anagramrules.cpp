@@ -2,6 +2,7 @@
 
 #include "data/dictionary.h"
 #include "game/random.h"
+#include "sound/sound.h"
 
 #include <algorithm>
 #include <vector>
@@ -155,5 +156,31 @@ double specialFrameLeft(int frameWidth)
     // In single precision; the half keeps its fraction.
     return double((float(kOuterWidth) - float(frameWidth)) / 2.0f);
 }
+
+void AnagramRules::newAnagram()
+{
+    m_tries = 0;
+    m_hasAnagram = false;
+    m_word.clear();
+    m_wordId.clear();
+    m_scramble = Scramble();
+}
+
+void AnagramRules::ask(const QString &word, const QString &wordId, Scramble scramble)
+{
+    m_word = word;
+    m_wordId = wordId;
+    m_scramble = std::move(scramble);
+    m_hasAnagram = true;
+}
+
+void AnagramRules::acceptOtherWord(const QString &word, const QString &wordId)
+{
+    m_word = trimBlanks(word);
+    m_wordId = wordId;
+    scoreAnswer();
+}
+
+QString AnagramRules::wordSoundPath() const { return tarrow::wordSoundPath(m_word, m_wordId); }
 
 } // namespace anagram

@@ -54,6 +54,7 @@ private slots:
     void specialGeometry_data();
     void specialGeometry();
     void scoreStaysInRange();
+    void roundOfOneAnagram();
 };
 
 void TestAnagramRules::lengthQuery_data()
@@ -357,6 +358,35 @@ void TestAnagramRules::scoreStaysInRange()
         rules.scoreAnswer();
     QCOMPARE(rules.score(), 32767);
     QCOMPARE(rules.lengthQuery(QStringLiteral("home")).right(5), QStringLiteral("3281;"));
+}
+
+// The game holds the anagram on show: the word asked, its WordID and its
+// scramble; an accepted other word takes the word's place and scores.
+void TestAnagramRules::roundOfOneAnagram()
+{
+    AnagramRules game;
+    game.newAnagram();
+    QVERIFY(!game.hasAnagram());
+    QCOMPARE(game.askedWord(), QString());
+    game.ask(QStringLiteral("cat"), QStringLiteral("7"), Scramble{QStringLiteral("t a c "), QStringLiteral("tac"), 9});
+    QVERIFY(game.hasAnagram());
+    QCOMPARE(game.scramble().plain, QStringLiteral("tac"));
+    QVERIFY(game.isRight(QStringLiteral("cat")));
+    QVERIFY(!game.isRight(QStringLiteral("Cat")));
+    QVERIFY(!game.mayBeOtherWord(QString()));
+    QVERIFY(game.mayBeOtherWord(QStringLiteral("act")));
+    QVERIFY(!game.mayBeOtherWord(QStringLiteral("dog")));
+    game.countTry();
+    game.countTry();
+    QVERIFY(game.revealsWord());
+    game.acceptOtherWord(QStringLiteral(" act "), QStringLiteral("12"));
+    QCOMPARE(game.score(), 1);
+    QCOMPARE(game.askedWord(), QStringLiteral("act"));
+    QCOMPARE(game.askedWordId(), QStringLiteral("12"));
+    game.newAnagram();
+    QCOMPARE(game.tries(), 0);
+    QVERIFY(!game.hasAnagram());
+    QCOMPARE(game.score(), 1);
 }
 
 QTEST_APPLESS_MAIN(TestAnagramRules)
