@@ -121,13 +121,13 @@ double baselineQuery(const QString &path, int level)
     QElapsedTimer t;
     t.start();
     check(sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr), db, "prepare");
-    long bytes = 0;
+    volatile long bytes = 0;
     while (sqlite3_step(stmt) == SQLITE_ROW)
-        bytes += sqlite3_column_bytes(stmt, 0);
+        bytes = bytes + sqlite3_column_bytes(stmt, 0);
     sqlite3_finalize(stmt);
     const double ms = double(t.nsecsElapsed()) / 1e6;
     sqlite3_close(db);
-    return bytes >= 0 ? ms : 0;
+    return ms;
 }
 
 struct Figures {
@@ -207,18 +207,16 @@ int main(int argc, char *argv[])
                 probe.setRecordSource(hangman::levelWordQuery(QStringLiteral("home"), i % 2 ? 5 : 6));
                 query.times.push_back(timed([&] { probe.refresh(); }));
                 walk.times.push_back(timed([&] {
-                    qsizetype letters = 0;
+                    volatile qsizetype letters = 0;
                     for (probe.moveFirst(); !probe.eof(); probe.moveNext())
-                        letters += word->text().size();
-                    if (letters < 0)
-                        std::printf("?");
+                        letters = letters + word->text().size();
                 }));
             }
             std::printf("  %-34s median %7.1f ms\n", "data control: level query", query.median());
             std::printf("  %-34s median %7.1f ms\n", "data control: walk, each word read", walk.median());
         }
 
-        const double bound = count >= 600000 ? 100.0 : count >= 150000 ? 100.0 : 1e9;
+        const double bound = 100.0;
         {
             hangman::frmHangman window;
             window.StartHangman();
@@ -229,9 +227,10 @@ int main(int argc, char *argv[])
                 levelChange.times.push_back(timed([&] { window.NewWord(); }));
                 sameLevel.times.push_back(timed([&] { window.NewWord(); }));
             }
-            print("Hangman: new word, level changed", levelChange, baseline, count == 150000 ? 50.0 : bound);
+            const double levelBound = count == 150000 ? 50.0 : bound;
+            print("Hangman: new word, level changed", levelChange, baseline, levelBound);
             print("Hangman: new word, same level", sameLevel, baseline, bound);
-            met = met && levelChange.max() <= (count == 150000 ? 50.0 : bound) && sameLevel.max() <= bound;
+            met = met && levelChange.max() <= levelBound && sameLevel.max() <= bound;
         }
         {
             Figures start, next, right;
@@ -254,7 +253,7 @@ int main(int argc, char *argv[])
             met = met && start.max() <= bound && next.max() <= bound && right.max() <= bound;
         }
     }
-    std::printf("bounds (100 ms at 150,000 and 600,000 words; 50 ms for Hangman's level change at 150,000): %s\n",
+    std::printf("bounds (no action over 100 ms; Hangman's level change at most 50 ms at 150,000 words): %s\n",
                 met ? "met" : "NOT met");
     tarrow::setWavePlayer(nullptr);
     tarrow::setRandomSource({});
