@@ -2,8 +2,10 @@
 
 #include "data/dictionary.h"
 #include "game/random.h"
+#include "sound/sound.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace anagram {
 
@@ -50,21 +52,49 @@ Scramble scramble(const QString &word, const std::function<double()> &random)
     // not hang the game: after this many tries the first place is taken.
     constexpr int kPlaceTries = 100;
     Scramble result;
-    QString rest = word;
-    result.spaced.reserve(word.size() * 2);
-    result.plain.reserve(word.size());
-    for (qsizetype i = 0; i < word.size(); ++i) {
-        const int length = int(rest.size());
+    const qsizetype n = word.size();
+    result.spaced.reserve(n * 2);
+    result.plain.reserve(n);
+    // The rest as marks on the word's places, counted in a Fenwick tree: the
+    // p-th character left is found and taken out in about log n steps each,
+    // where cutting it out of a string would move the rest (n² for a long word).
+    std::vector<qsizetype> left(size_t(n) + 1, 0);
+    for (qsizetype i = 1; i <= n; ++i) {
+        ++left[size_t(i)];
+        const qsizetype up = i + (i & -i);
+        if (up <= n)
+            left[size_t(up)] += left[size_t(i)];
+    }
+    result.steps += n;
+    qsizetype highest = 1;
+    while (highest * 2 <= n)
+        highest *= 2;
+    for (qsizetype i = 0; i < n; ++i) {
+        const int length = int(n - i);
         int p = 0;
         for (int attempt = 0; attempt < kPlaceTries && (p < 1 || p > length); ++attempt)
             p = scramblePlace(length, random());
         if (p < 1 || p > length)
             p = 1;
-        const QChar c = rest[p - 1];
+        // The last place whose count of marks before it is below p.
+        qsizetype place = 0;
+        qsizetype wanted = p;
+        for (qsizetype step = highest; step > 0; step /= 2) {
+            ++result.steps;
+            if (place + step <= n && left[size_t(place + step)] < wanted) {
+                place += step;
+                wanted -= left[size_t(place)];
+            }
+        }
+        ++place; // 1-based place of the p-th character left
+        for (qsizetype j = place; j <= n; j += j & -j) {
+            ++result.steps;
+            --left[size_t(j)];
+        }
+        const QChar c = word[place - 1];
         result.spaced += c;
         result.spaced += QLatin1Char(' ');
         result.plain += c;
-        rest.remove(p - 1, 1);
     }
     return result;
 }
@@ -126,5 +156,31 @@ double specialFrameLeft(int frameWidth)
     // In single precision; the half keeps its fraction.
     return double((float(kOuterWidth) - float(frameWidth)) / 2.0f);
 }
+
+void AnagramRules::newAnagram()
+{
+    m_tries = 0;
+    m_hasAnagram = false;
+    m_word.clear();
+    m_wordId.clear();
+    m_scramble = Scramble();
+}
+
+void AnagramRules::ask(const QString &word, const QString &wordId, Scramble scramble)
+{
+    m_word = word;
+    m_wordId = wordId;
+    m_scramble = std::move(scramble);
+    m_hasAnagram = true;
+}
+
+void AnagramRules::acceptOtherWord(const QString &word, const QString &wordId)
+{
+    m_word = trimBlanks(word);
+    m_wordId = wordId;
+    scoreAnswer();
+}
+
+QString AnagramRules::wordSoundPath() const { return tarrow::wordSoundPath(m_word, m_wordId); }
 
 } // namespace anagram

@@ -42,6 +42,8 @@ int scramblePlace(int restLength, double r);
 struct Scramble {
     QString spaced; // each character followed by one blank
     QString plain;
+    // The work it took: places of the rest looked at or moved.
+    qint64 steps = 0;
 };
 // Takes the characters of word in an order drawn from random: each place
 // is drawn again until it lies in the rest. Every character lands once.
@@ -80,21 +82,46 @@ inline constexpr int kClientWidth = 6690;
 inline constexpr int kClientHeight = 4920;
 inline constexpr int kOuterWidth = kClientWidth + 2 * 45;
 
-// The game's state: the score and the tries on the anagram on show.
+// The game: the score, and the anagram on show with the word asked, its
+// WordID, its scramble and the tries on it. The window shows it, reads the
+// words from the dictionary and hands it the player's answers.
 class AnagramRules {
 public:
     int score() const { return m_score; }
     int tries() const { return m_tries; }
     QString scoreText() const { return QString::number(m_score); }
-
     void resetScore() { m_score = 0; }
-    void newAnagram() { m_tries = 0; }
+
+    // A new anagram is being drawn: no tries yet, and nothing asked until ask().
+    void newAnagram();
+    // The drawn word (lower case) with its WordID, shown in this scramble.
+    void ask(const QString &word, const QString &wordId, Scramble scramble);
+    // An anagram waits for its answer or for the next one.
+    bool hasAnagram() const { return m_hasAnagram; }
+    // The word asked, or the other word accepted in its place, with its WordID.
+    const QString &askedWord() const { return m_word; }
+    const QString &askedWordId() const { return m_wordId; }
+    const Scramble &scramble() const { return m_scramble; }
+    // The recording of that word, without ".wav".
+    QString wordSoundPath() const;
+
     // One Enter on the anagram.
     void countTry() { m_tries = addClamped(m_tries, 1); }
+    // The answer, its blanks removed, spells the word asked.
+    bool isRight(const QString &answer) const { return answer == m_word; }
     // A right answer or an accepted other word: 2 on the first try, 1 on the second.
     void scoreAnswer() { m_score = addClamped(m_score, 3 - m_tries); }
     // Enter on an empty box.
     void chargeEmptyAnswer() { m_score = addClamped(m_score, -1); }
+    // Whether the answer may be another dictionary word: not empty, and made
+    // only of characters of the word asked.
+    bool mayBeOtherWord(const QString &answer) const
+    {
+        return !answer.isEmpty() && passesLetterTest(answer, m_word);
+    }
+    // The dictionary knows the answer: it scores, and takes the asked word's
+    // place as the word shown and spoken.
+    void acceptOtherWord(const QString &word, const QString &wordId);
     // The second wrong Enter reveals the word.
     bool revealsWord() const { return m_tries > 1; }
 
@@ -103,6 +130,10 @@ public:
 private:
     int m_score = 0;
     int m_tries = 0;
+    bool m_hasAnagram = false;
+    QString m_word;
+    QString m_wordId;
+    Scramble m_scramble;
 };
 
 } // namespace anagram

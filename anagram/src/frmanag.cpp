@@ -24,8 +24,6 @@
 
 namespace anagram {
 
-QString wordSoundPath;
-
 namespace {
 
 using tarrow::makeLabel;
@@ -40,10 +38,8 @@ const tarrow::FontStandIn kHarrington{QStringLiteral("Harrington"), QStringLiter
 
 const QColor kDarkRed(0x80, 0x00, 0x00);
 
-// A draw from one query result, and runs of the query, before the game
-// stops drawing at random.
+// Draws from one query result before the game stops drawing at random.
 constexpr int kMaxDraws = 1000;
-constexpr int kMaxQueries = 5;
 
 tarrow::AuthoringConfig anagramAuthoring()
 {
@@ -224,7 +220,9 @@ void frmAnag::ResetGame()
     // The letters are rebuilt even when the words cannot be read.
     std::optional<tarrow::DataError> failure;
     try {
-        dbWords->refresh();
+        // The list the next anagram draws from, which follows at once: the
+        // source left in place before would be dropped by that draw unused.
+        readCandidates();
     } catch (const tarrow::DataError &error) {
         failure = error;
     }
@@ -233,21 +231,47 @@ void frmAnag::ResetGame()
         throw *failure;
 }
 
-void frmAnag::readCandidates(int &count, std::vector<int> &askable)
+void frmAnag::readCandidates()
 {
+    m_candidatesRead = false;
+    m_askable.reset();
     dbWords->setRecordSource(m_rules.lengthQuery(tarrow::globals().languageSide));
     dbWords->refresh();
-    count = dbWords->recordCount();
-    askable.clear();
-    if (count > 0)
-        dbWords->moveFirst();
-    for (int k = 1; !dbWords->eof(); dbWords->moveNext(), ++k) {
-        if (canBeAsked(lblHome->text().toLower()))
-            askable.push_back(k);
-    }
+    m_candidatesRead = true;
 }
 
-void frmAnag::setWordRow(int k)
+// The records of the candidates that can be asked, read once per list.
+const std::vector<int> &frmAnag::askableRecords()
+{
+    if (!m_askable) {
+        std::vector<int> askable;
+        if (dbWords->recordCount() > 0)
+            dbWords->moveFirst();
+        for (int k = 1; !dbWords->eof(); dbWords->moveNext(), ++k) {
+            if (canBeAsked(lblHome->text().toLower()))
+                askable.push_back(k);
+        }
+        m_askable = std::move(askable);
+    }
+    return *m_askable;
+}
+
+// Whether some candidate can be asked; only as many records are read as it takes to find one.
+bool frmAnag::anyAskable()
+{
+    if (m_askable)
+        return !m_askable->empty();
+    if (dbWords->recordCount() > 0)
+        dbWords->moveFirst();
+    for (; !dbWords->eof(); dbWords->moveNext()) {
+        if (canBeAsked(lblHome->text().toLower()))
+            return true;
+    }
+    m_askable.emplace();
+    return false;
+}
+
+QString frmAnag::wordAtRecord(int k)
 {
     if (k >= 1 && k <= dbWords->recordCount()) {
         dbWords->moveFirst();
@@ -257,47 +281,49 @@ void frmAnag::setWordRow(int k)
         // Past the last record: no word.
         lblHome->setText(QString());
     }
+    return lblHome->text();
 }
 
 void frmAnag::NewAnagram()
 {
     m_rules.newAnagram();
     txtEnter->setEnabled(true);
-    m_hasAnagram = false;
     lblHome->setText(QString());
+    // The rows read within this action serve every draw of it; the next
+    // action reads them again, as another program may have changed the file.
+    struct ReadAgainNextTime {
+        bool &read;
+        ~ReadAgainNextTime() { read = false; }
+    } readAgain{m_candidatesRead};
     try {
-        int count = 0;
-        std::vector<int> askable;
-        readCandidates(count, askable);
-        int queries = 1;
+        if (!m_candidatesRead || dbWords->recordSource() != m_rules.lengthQuery(tarrow::globals().languageSide))
+            readCandidates();
+        const bool askable = anyAskable();
+        const int count = dbWords->recordCount();
         // A word is asked only when some record can be: then the draw ends,
         // and a bound on the draws keeps a stuck random source from hanging it.
-        for (int draw = 0; draw < kMaxDraws && !askable.empty(); ++draw) {
-            setWordRow(drawNumber(count, tarrow::rnd()));
-            const QString word = lblHome->text();
+        for (int draw = 0; draw < kMaxDraws && askable; ++draw) {
+            const QString word = wordAtRecord(drawNumber(count, tarrow::rnd()));
             if (holdsBlankOrApostrophe(word))
                 continue;
-            const Scramble mixed = scramble(word, tarrow::rnd);
-            if (mixed.plain == trimBlanks(word) || mixed.plain.isEmpty()) {
-                if (queries < kMaxQueries) {
-                    readCandidates(count, askable);
-                    ++queries;
-                }
+            Scramble mixed = scramble(word, tarrow::rnd);
+            // The scramble spells the word: the draw starts again from the
+            // query's rows, read a moment ago.
+            if (mixed.plain == trimBlanks(word) || mixed.plain.isEmpty())
                 continue;
-            }
-            lblAnagram->setText(mixed.spaced);
-            m_hasAnagram = true;
+            showAnagram(word, std::move(mixed));
             return;
         }
-        if (!askable.empty()) {
-            const int pick = std::min(int(tarrow::rnd() * double(askable.size())), int(askable.size()) - 1);
-            setWordRow(askable[size_t(std::max(pick, 0))]);
-            const QString word = lblHome->text();
+        if (askable) {
+            const std::vector<int> &records = askableRecords();
+            const int pick = std::min(int(tarrow::rnd() * double(records.size())), int(records.size()) - 1);
+            const QString word = wordAtRecord(records[size_t(std::max(pick, 0))]);
             Scramble mixed = scramble(word, tarrow::rnd);
-            if (mixed.plain == word)
-                mixed.spaced = spacedLetters(otherOrder(word));
-            lblAnagram->setText(mixed.spaced);
-            m_hasAnagram = true;
+            if (mixed.plain == word) {
+                mixed.plain = otherOrder(word);
+                mixed.spaced = spacedLetters(mixed.plain);
+            }
+            showAnagram(word, std::move(mixed));
             return;
         }
         noAnagram();
@@ -314,10 +340,15 @@ void frmAnag::NewAnagram()
     }
 }
 
+void frmAnag::showAnagram(const QString &word, Scramble mixed)
+{
+    lblAnagram->setText(mixed.spaced);
+    m_rules.ask(word, lblWordID->text(), std::move(mixed));
+}
+
 // Nothing is asked: the entry box takes no answer until a word can be drawn.
 void frmAnag::noAnagram()
 {
-    m_hasAnagram = false;
     lblHome->setText(QString());
     lblAnagram->clear();
     txtEnter->setEnabled(false);
@@ -326,9 +357,8 @@ void frmAnag::noAnagram()
 void frmAnag::NextAnagram()
 {
     NewAnagram();
-    if (m_hasAnagram)
+    if (m_rules.hasAnagram())
         playsound(QStringLiteral("start"));
-    m_rules.newAnagram();
     lblLbAnagram->setText(m_anagramCaption);
     if (txtEnter->isEnabled())
         txtEnter->setFocus();
@@ -383,25 +413,24 @@ bool frmAnag::eventFilter(QObject *watched, QEvent *event)
         // it judges once, as a button acts once.
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             if (!key->isAutoRepeat())
-                CheckAnswer(13);
+                CheckAnswer(Qt::Key(key->key()));
             return true;
         }
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void frmAnag::CheckAnswer(int keyCode)
+void frmAnag::CheckAnswer(Qt::Key key)
 {
-    if (keyCode != 13)
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return;
     // With no word asked there is nothing to judge.
-    if (!m_hasAnagram || !txtEnter->isEnabled())
+    if (!m_rules.hasAnagram() || !txtEnter->isEnabled())
         return;
     m_rules.countTry();
-    lblHome->setText(trimBlanks(lblHome->text()));
     txtEnter->setText(trimBlanks(txtEnter->text()));
 
-    if (lblHome->text() == txtEnter->text()) {
+    if (m_rules.isRight(txtEnter->text())) {
         m_rules.scoreAnswer();
         txtEnter->setEnabled(false);
         showSolution(true);
@@ -433,43 +462,32 @@ void frmAnag::CheckAnswer(int keyCode)
 void frmAnag::CheckAlternativeWord()
 {
     const QString typed = txtEnter->text();
-    const QString asked = lblHome->text();
-    const QString askedId = lblWordID->text();
-    // An empty answer passes the letter test but is never a word.
-    if (typed.isEmpty() || !passesLetterTest(typed, asked))
+    if (!m_rules.mayBeOtherWord(typed))
         return;
     const QString query = lookupQuery(tarrow::globals().languageSide);
     try {
         dbWords->setRecordSource(query, {typed});
         dbWords->refresh();
-        lblHome->setText(trimBlanks(lblHome->text()));
-        if (lblHome->text().isEmpty()) {
-            dbWords->setRecordSource(query, {asked});
-            dbWords->refresh();
-            // The asked word as it was drawn, in lower case, with its own
-            // WordID: the look-up gives the dictionary's spelling and the
-            // first row of that spelling.
-            lblHome->setText(asked);
-            lblWordID->setText(askedId);
+        const QString found = trimBlanks(lblHome->text());
+        if (found.isEmpty()) {
+            // The asked word stays; the game holds it, not the look-up's row.
             return;
         }
+        m_rules.acceptOtherWord(found, lblWordID->text());
     } catch (const tarrow::DataError &error) {
-        lblHome->setText(asked);
-        lblWordID->setText(askedId);
         showError(error.message());
         return;
     }
-    m_rules.scoreAnswer();
     txtEnter->setEnabled(false);
     showSolution(false);
     showScore();
 }
 
-// The word in lblHome takes the anagram's place; on a reveal or a right
-// answer under the answer caption. Painted at once.
+// The word asked (or accepted) takes the anagram's place; on a reveal or a
+// right answer under the answer caption. Painted at once.
 void frmAnag::showSolution(bool withAnswerCaption)
 {
-    lblAnagram->setText(lblHome->text());
+    lblAnagram->setText(m_rules.askedWord());
     lblAnagram->repaint();
     if (withAnswerCaption) {
         lblLbAnagram->setText(m_answerCaption);
@@ -479,10 +497,8 @@ void frmAnag::showSolution(bool withAnswerCaption)
 
 void frmAnag::playWordSound()
 {
-    const QString id = lblWordID->text();
-    wordSoundPath = tarrow::wordSoundPath(lblHome->text(), id);
-    if (!id.isEmpty())
-        playsound(wordSoundPath);
+    if (!m_rules.askedWordId().isEmpty())
+        playsound(m_rules.wordSoundPath());
 }
 
 void frmAnag::showScore()
@@ -490,10 +506,6 @@ void frmAnag::showScore()
     lblPlayerScore->setText(m_rules.scoreText());
     lblPlayerScore->repaint();
 }
-
-QString frmAnag::askedWord() const { return lblHome->text(); }
-
-QString frmAnag::askedWordId() const { return lblWordID->text(); }
 
 QString frmAnag::dictionaryName() const { return dbWords->databaseName(); }
 

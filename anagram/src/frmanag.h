@@ -26,9 +26,6 @@ class DataControl;
 
 namespace anagram {
 
-// Program-wide: the recording of the word last shown as a solution, without ".wav".
-extern QString wordSoundPath;
-
 class frmAnag : public tarrow::GameWindow {
     Q_OBJECT
 public:
@@ -39,16 +36,14 @@ public:
     // letter table cannot be read at all; the window then stays hidden.
     void StartAnagrams();
 
-    // State, read by tests.
+    // The game the window shows, read by tests.
     const AnagramRules &rules() const { return m_rules; }
     int specialCount() const { return m_specialCount; }
     // The word asked (or accepted) as the game holds it; "" when none.
-    QString askedWord() const;
-    QString askedWordId() const;
+    QString askedWord() const { return m_rules.askedWord(); }
+    QString askedWordId() const { return m_rules.askedWordId(); }
     // An anagram is on show and waits for its answer or for the next one.
-    bool hasAnagram() const { return m_hasAnagram; }
-    QString anagramCaption() const { return m_anagramCaption; }
-    QString answerCaption() const { return m_answerCaption; }
+    bool hasAnagram() const { return m_rules.hasAnagram(); }
 
     // The game's steps of the authoring window.
     void AttachGameDictionary(const QString &path) override;
@@ -58,8 +53,8 @@ public:
 public slots:
     void NextAnagram();
     void AppendSpecialLetter(int index);
-    // A key pressed in the entry box; only Enter (13) is judged.
-    void CheckAnswer(int keyCode);
+    // A key pressed in the entry box; only Enter (Return or the keypad's) is judged.
+    void CheckAnswer(Qt::Key key);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -74,9 +69,13 @@ private:
     void CheckAlternativeWord();
     void playWordSound();
     void showSolution(bool withAnswerCaption);
-    // Runs the length query: the candidate count and the records that can be asked.
-    void readCandidates(int &count, std::vector<int> &askable);
-    void setWordRow(int k);
+    // Puts the length query of the score on dbWords, unless its rows are there already.
+    void readCandidates();
+    bool anyAskable();
+    const std::vector<int> &askableRecords();
+    // Makes record k of the candidates current; the word in lower case, "" past the last.
+    QString wordAtRecord(int k);
+    void showAnagram(const QString &word, Scramble mixed);
     void noAnagram();
     void showScore();
     QString dictionaryName() const;
@@ -110,7 +109,11 @@ private:
     int m_specialCount = 0;
     // The letters of the buttons 2 up, as the table gives them.
     QStringList m_specialLetters;
-    bool m_hasAnagram = false;
+    // dbWords holds the rows of the length query, read by ResetGame for the
+    // draw that follows it in the same action.
+    bool m_candidatesRead = false;
+    // Of those rows, the records that can be asked, once counted.
+    std::optional<std::vector<int>> m_askable;
     QString m_anagramCaption;
     QString m_answerCaption;
 };

@@ -87,6 +87,8 @@ private slots:
     void brokenDictionaryInLookUp();
     void moreThan32767Words();
     void stuckRandomSourceEnds();
+    void seededDrawsStay();
+    void longWordWithSmallStoredSize();
 };
 
 void TestAnagramGame::startUp()
@@ -214,7 +216,7 @@ void TestAnagramGame::otherWordOnFirstTryWaitsForTrafficLight()
     bed.answer(QStringLiteral("act"));
     QVERIFY(!bed.entry()->isEnabled());
     // Enter cannot judge a box that is off.
-    bed.window->CheckAnswer(13);
+    bed.window->CheckAnswer(Qt::Key_Return);
     QCOMPARE(bed.score(), 2);
     bed.sounds.heard.clear();
     bed.click(QStringLiteral("Image2"));
@@ -465,7 +467,7 @@ void TestAnagramGame::noWordCanBeAsked()
     QVERIFY(!bed.entry()->isEnabled());
     QVERIFY(bed.anagram().isEmpty());
     QVERIFY(!bed.window->hasAnagram());
-    bed.window->CheckAnswer(13);
+    bed.window->CheckAnswer(Qt::Key_Return);
     QCOMPARE(bed.score(), 0);
 
     bed.sounds.heard.clear();
@@ -495,7 +497,7 @@ void TestAnagramGame::brokenDictionaryInDraw()
     QVERIFY(!bed.entry()->isEnabled());
     QVERIFY(bed.anagram().isEmpty());
     // A right answer typed into nothing is not judged.
-    bed.window->CheckAnswer(13);
+    bed.window->CheckAnswer(Qt::Key_Return);
     QCOMPARE(bed.score(), 0);
 }
 
@@ -552,6 +554,59 @@ void TestAnagramGame::stuckRandomSourceEnds()
     QVERIFY(bed.dialogs.messages.isEmpty());
     bed.answer(QStringLiteral("cat"));
     QCOMPARE(bed.score(), 2);
+}
+
+// A seeded source asks these words in these scrambles, at growing scores:
+// the draw and the scramble keep their odds and their words.
+void TestAnagramGame::seededDrawsStay()
+{
+    Bed bed;
+    bed.writeSettings();
+    QList<Word> words;
+    for (const char *w : {"cat", "dog", "Bird", "fish", "horse", "mouse", "rabbit", "turtle", "ice cream", "o'clock",
+                          "aaa", "bee", "owl", "zebra", "camel", "donkey", "parrot", "lion", "tiger", "goose",
+                          "hamster", "giraffe", "lamb", "crab", "ant", "yak", "emu", "koala", "panda", "monkey"})
+        words << Word(QString::fromUtf8(w));
+    bed.makeDictionary(latinLetters(), words);
+    bed.seed(11);
+    bed.start();
+    QStringList asked;
+    for (int i = 0; i < 24; ++i) {
+        asked << bed.asked() + QLatin1Char(':') + bed.anagram().remove(QLatin1Char(' '));
+        if (i % 3 == 2)
+            bed.click(QStringLiteral("Image2"));
+        else
+            bed.answer(bed.asked());
+    }
+    QCOMPARE(bed.score(), 32);
+    QCOMPARE(asked.join(QLatin1Char(' ')),
+             QStringLiteral("bird:rbid crab:rbca emu:eum bee:eeb dog:gdo bee:eeb ant:atn koala:kaoal lamb:labm owl:olw "
+                            "ant:nat bird:irdb fish:isfh tiger:iegtr camel:eamcl owl:wol rabbit:rbbati monkey:mnekoy "
+                            "monkey:enokym camel:eamcl bee:ebe mouse:osmue bird:brid parrot:rtrpao"));
+}
+
+// A word of thousands of characters stored with HomeSize 4 (another tool
+// filled it wrongly) is asked like any other, its scramble made in about
+// n log n steps rather than n².
+void TestAnagramGame::longWordWithSmallStoredSize()
+{
+    const int n = 4000;
+    QString word;
+    for (int i = 0; i < n; ++i)
+        word += QChar(u'a' + (i * 7) % 26);
+    Bed bed;
+    bed.writeSettings();
+    bed.makeDictionary(latinLetters(), {Word(word, QString(), 4, 4)});
+    bed.start();
+    QVERIFY(bed.dialogs.messages.isEmpty());
+    QCOMPARE(bed.asked(), word);
+    QVERIFY(anagramtest::isScrambleOf(bed.anagram(), word));
+    const qint64 steps = bed.window->rules().scramble().steps;
+    QVERIFY2(steps <= 4LL * n * 12, qPrintable(QStringLiteral("%1 steps").arg(steps)));
+    bed.answer(word.left(10));
+    bed.entry()->setText(word);
+    QTest::keyClick(bed.entry(), Qt::Key_Return);
+    QCOMPARE(bed.score(), 1);
 }
 
 QTEST_MAIN(TestAnagramGame)

@@ -5,8 +5,11 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
 #include <map>
+#include <random>
 
 using namespace anagram;
 
@@ -40,6 +43,8 @@ private slots:
     void scrambleOdds_data();
     void scrambleOdds();
     void stuckSourceEnds();
+    void longWordTakesLittleWork();
+    void scrambleOrderOdds();
     void canBeAsked_data();
     void canBeAsked();
     void letterTest_data();
@@ -49,6 +54,7 @@ private slots:
     void specialGeometry_data();
     void specialGeometry();
     void scoreStaysInRange();
+    void roundOfOneAnagram();
 };
 
 void TestAnagramRules::lengthQuery_data()
@@ -189,6 +195,62 @@ void TestAnagramRules::stuckSourceEnds()
     QCOMPARE(otherOrder(QStringLiteral("aaa")), QString());
 }
 
+// A word of thousands of characters (a stored size that another tool got
+// wrong lets it be drawn) is scrambled in about n log n steps, not n².
+void TestAnagramRules::longWordTakesLittleWork()
+{
+    const int n = 5000;
+    QString word;
+    for (int i = 0; i < n; ++i)
+        word += QChar(u'a' + i % 26);
+    std::mt19937_64 engine(5);
+    const Scramble s = anagram::scramble(word, [&] { return std::uniform_real_distribution<double>(0.0, 1.0)(engine); });
+    QString sorted = s.plain, expected = word;
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(sorted, expected);
+    QCOMPARE(s.spaced.size(), 2 * n);
+    const qint64 bound = 4LL * n * qint64(std::ceil(std::log2(n + 1)));
+    QVERIFY2(s.steps <= bound, qPrintable(QStringLiteral("%1 steps for %2 characters").arg(s.steps).arg(n)));
+}
+
+// The odds of whole scrambles, seeded: taking each character with chance
+// 2 / (2m − 1), or 1 / (2m − 1) for the last of the m left, gives each order
+// of "abcd" the product of its steps' chances.
+void TestAnagramRules::scrambleOrderOdds()
+{
+    const QString word = QStringLiteral("abcd");
+    std::map<QString, double> expected;
+    QString order = word;
+    std::sort(order.begin(), order.end());
+    do {
+        QString rest = word;
+        double chance = 1.0;
+        for (const QChar c : order) {
+            const qsizetype m = rest.size();
+            const qsizetype at = rest.indexOf(c);
+            chance *= (at == m - 1 ? 1.0 : 2.0) / double(2 * m - 1);
+            rest.remove(at, 1);
+        }
+        expected[order] = chance;
+    } while (std::next_permutation(order.begin(), order.end()));
+
+    std::mt19937_64 engine(17);
+    const auto random = [&] { return std::uniform_real_distribution<double>(0.0, 1.0)(engine); };
+    const int runs = 60000;
+    std::map<QString, int> counts;
+    for (int i = 0; i < runs; ++i)
+        ++counts[anagram::scramble(word, random).plain];
+    QCOMPARE(counts.size(), expected.size());
+    for (const auto &[scrambled, chance] : expected) {
+        const double seen = double(counts[scrambled]) / runs;
+        // About four standard deviations of the count.
+        const double allowed = 4.0 * std::sqrt(chance * (1 - chance) / runs);
+        QVERIFY2(std::abs(seen - chance) <= allowed,
+                 qPrintable(QStringLiteral("%1: %2 against %3").arg(scrambled).arg(seen).arg(chance)));
+    }
+}
+
 void TestAnagramRules::canBeAsked_data()
 {
     QTest::addColumn<QString>("word");
@@ -296,6 +358,35 @@ void TestAnagramRules::scoreStaysInRange()
         rules.scoreAnswer();
     QCOMPARE(rules.score(), 32767);
     QCOMPARE(rules.lengthQuery(QStringLiteral("home")).right(5), QStringLiteral("3281;"));
+}
+
+// The game holds the anagram on show: the word asked, its WordID and its
+// scramble; an accepted other word takes the word's place and scores.
+void TestAnagramRules::roundOfOneAnagram()
+{
+    AnagramRules game;
+    game.newAnagram();
+    QVERIFY(!game.hasAnagram());
+    QCOMPARE(game.askedWord(), QString());
+    game.ask(QStringLiteral("cat"), QStringLiteral("7"), Scramble{QStringLiteral("t a c "), QStringLiteral("tac"), 9});
+    QVERIFY(game.hasAnagram());
+    QCOMPARE(game.scramble().plain, QStringLiteral("tac"));
+    QVERIFY(game.isRight(QStringLiteral("cat")));
+    QVERIFY(!game.isRight(QStringLiteral("Cat")));
+    QVERIFY(!game.mayBeOtherWord(QString()));
+    QVERIFY(game.mayBeOtherWord(QStringLiteral("act")));
+    QVERIFY(!game.mayBeOtherWord(QStringLiteral("dog")));
+    game.countTry();
+    game.countTry();
+    QVERIFY(game.revealsWord());
+    game.acceptOtherWord(QStringLiteral(" act "), QStringLiteral("12"));
+    QCOMPARE(game.score(), 1);
+    QCOMPARE(game.askedWord(), QStringLiteral("act"));
+    QCOMPARE(game.askedWordId(), QStringLiteral("12"));
+    game.newAnagram();
+    QCOMPARE(game.tries(), 0);
+    QVERIFY(!game.hasAnagram());
+    QCOMPARE(game.score(), 1);
 }
 
 QTEST_APPLESS_MAIN(TestAnagramRules)

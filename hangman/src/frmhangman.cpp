@@ -14,16 +14,12 @@
 #include "sound/sound.h"
 #include "widgets/splash.h"
 
-#include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
 #include <QPixmap>
 
 
 namespace hangman {
-
-int level = 0;
-int wordListLevel = 1;
 
 namespace {
 
@@ -144,6 +140,7 @@ frmHangman::~frmHangman() = default;
 
 void frmHangman::updatelev()
 {
+    const int level = m_rules.level();
     for (int i = std::max(level, 0); i <= 9; ++i) {
         Image5[i]->setVisible(true);
         Image4[i]->setVisible(false);
@@ -157,8 +154,7 @@ void frmHangman::updatelev()
 void frmHangman::StartHangman()
 {
     tarrow::seedRandomFromTimer();
-    level = 0;
-    wordListLevel = 1;
+    m_rules.start();
     updatelev();
 
     beginSplash(QStringLiteral(":/hangman/splash.png"), 5985, 3735, QStringLiteral("Hangman is starting"));
@@ -187,22 +183,16 @@ void frmHangman::LoadLetters()
 {
     const QString side = tarrow::globals().languageSide;
     dbLetters->setRecordSource(side == QLatin1String("home") ? QStringLiteral("HomeLetters")
-                                                             : QStringLiteral("Targetletters"));
-    const QStringList letters = tarrow::loadLetterTable(*dbLetters, *lblHome);
-    m_letterCount = int(letters.size());
-    // Letters past the board's memory are not kept.
-    tarrow::fillAlphabet(m_alphabet, letters, QStringLiteral("0"));
-
+                                                             : QStringLiteral("TargetLetters"));
+    // The candidate list goes with the letters.
+    m_rules.setLetters(tarrow::loadLetterTable(*dbLetters, *lblHome));
     dbLetters->setRecordSource(startupWordQuery(side));
     dbLetters->refresh();
-    // The candidate list is gone with the new record source.
-    m_listBuilt = false;
-    m_drawableRows.clear();
 }
 
 void frmHangman::LayoutBoard()
 {
-    const BoardLayout layout = boardLayout(m_letterCount);
+    const BoardLayout layout = boardLayout(m_rules.letterCount());
     grLetters->resize(twips(layout.width), twips(layout.height));
     Shape2->resize(grLetters->width(), grLetters->height());
     grLetters->setColumns(layout.columns);
@@ -224,79 +214,63 @@ void frmHangman::LayoutBoard()
     for (int r = 0; r < layout.rows; ++r) {
         for (int j = 0; j < layout.columns; ++j) {
             grLetters->setCurrentCell(r, j);
-            grLetters->setText(boardCellText(m_alphabet, r, j, layout.columns));
+            grLetters->setText(boardCellText(m_rules.alphabet(), r, j, layout.columns));
         }
     }
 }
 
 void frmHangman::SelectLevel(int k)
 {
-    level = k;
+    m_rules.selectLevel(k);
     updatelev();
 }
 
 void frmHangman::buildCandidateList()
 {
-    const QString side = tarrow::globals().languageSide;
-    dbLetters->setRecordSource(levelWordQuery(side, level));
+    dbLetters->setRecordSource(levelWordQuery(tarrow::globals().languageSide, m_rules.level()));
     dbLetters->refresh();
-    m_wordCount = dbLetters->recordCount();
-    m_drawableRows.clear();
-    // Only rows that can be played are drawn, so the draw always ends.
-    const QStringList letters = boardLetters(m_alphabet, m_letterCount);
-    if (m_wordCount > 0)
+    m_rules.beginList(dbLetters->recordCount());
+    if (dbLetters->recordCount() > 0)
         dbLetters->moveFirst();
-    for (int row = 0; !dbLetters->eof(); dbLetters->moveNext(), ++row) {
-        if (isDrawable(playedWord(lblHome->text()), letters))
-            m_drawableRows.push_back(row);
-    }
-    m_listBuilt = true;
+    for (; !dbLetters->eof(); dbLetters->moveNext())
+        m_rules.offerRow(lblHome->text());
 }
 
 void frmHangman::NewWord()
 {
-    m_wordInPlay = false;
-    m_hasWord = false;
+    m_rules.stopPlay();
     LayoutBoard();
     grLetters->setEnabled(true);
-    m_wrongGuesses = 0;
     for (QLabel *picture : Picture1)
         picture->setVisible(false);
     showGallows(0);
 
     try {
-        if (level != wordListLevel || !m_listBuilt)
+        if (m_rules.needsList())
             buildCandidateList();
-        if (m_drawableRows.empty()) {
+        if (!m_rules.hasPlayableWord()) {
             stopPlay();
-            showError(QStringLiteral("The dictionary has no word of 3 to %1 letters to play.").arg(level + 4));
+            showError(QStringLiteral("The dictionary has no word of 3 to %1 letters to play.").arg(m_rules.level() + 4));
             return;
         }
-        const int k = drawIndex(int(m_drawableRows.size()), tarrow::rnd());
+        const int row = m_rules.drawRow(tarrow::rnd());
         dbLetters->moveFirst();
-        dbLetters->move(m_drawableRows[k]);
+        dbLetters->move(row);
     } catch (const tarrow::DataError &error) {
         stopPlay();
-        m_drawableRows.clear();
-        m_listBuilt = false;
+        m_rules.dropList();
         showError(error.message());
         return;
     }
-    const QString word = playedWord(lblHome->text());
-    lblHome->setText(word);
-    wordListLevel = level;
-    m_wordLetters = wordLetters(word, boardLetters(m_alphabet, m_letterCount));
-    m_row = QStringList(m_wordLetters.size(), QStringLiteral("?"));
-    lblword->setText(m_row.join(QString()));
-    m_wordInPlay = true;
-    m_hasWord = true;
+    m_rules.playWord(lblHome->text());
+    lblHome->setText(m_rules.word());
+    lblword->setText(m_rules.row());
 }
 
 // No word can be played: the board takes no letters and the word row is empty.
 void frmHangman::stopPlay()
 {
-    m_wordInPlay = false;
-    m_hasWord = false;
+    m_rules.stopPlay();
     grLetters->setEnabled(false);
     for (QLabel *picture : Picture1)
         picture->setVisible(false);
@@ -311,15 +285,13 @@ void frmHangman::showGallows(int k)
     Picture1[k]->setVisible(true);
 }
 
-QString frmHangman::wordInPlay() const { return m_hasWord ? lblHome->text() : QString(); }
-
 void frmHangman::LetterChosen()
 {
     const QString letter = grLetters->text();
     if (letter.isEmpty() || letter == QLatin1String(" "))
         return;
     // A pick with no word in play (none drawn yet) changes nothing.
-    if (!m_wordInPlay)
+    if (!m_rules.takesLetters())
         return;
     playsound(tarrow::letterSoundPath(letter));
     GuessLetter(letter);
@@ -328,33 +300,29 @@ void frmHangman::LetterChosen()
 
 void frmHangman::GuessLetter(const QString &letter)
 {
-    WordState state = WordState::Going;
-    const int before = m_wrongGuesses;
-    applyGuess(m_wordLetters, m_row, letter, m_wrongGuesses, state);
-    const QString row = m_row.join(QString());
+    const int before = m_rules.wrongGuesses();
+    const HangmanRules::Guess guess = m_rules.guess(letter);
+    const QString row = m_rules.row();
     if (row != lblword->text()) {
         lblword->setText(row);
         lblword->repaint();
     }
-    if (m_wrongGuesses != before) {
+    if (m_rules.wrongGuesses() != before) {
         Picture1[before]->setVisible(false);
-        showGallows(std::min(m_wrongGuesses, int(Picture1.size()) - 1));
+        showGallows(std::min(m_rules.wrongGuesses(), int(Picture1.size()) - 1));
     }
-    if (state != WordState::Going)
-        finishWord(state == WordState::Solved);
+    if (guess.state != WordState::Going)
+        finishWord(guess.state == WordState::Solved);
 }
 
 void frmHangman::finishWord(bool solved)
 {
-    m_wordInPlay = false;
-    const QString word = lblHome->text();
+    const QString word = m_rules.word();
     if (solved) {
-        ++m_reprievedCount;
-        wins->setText(QString::number(m_reprievedCount));
+        wins->setText(QString::number(m_rules.reprievedCount()));
         wins->repaint();
     } else {
-        ++m_hangedCount;
-        losses->setText(QString::number(m_hangedCount));
+        losses->setText(QString::number(m_rules.hangedCount()));
         losses->repaint();
         lblword->setText(word);
         lblword->repaint();
@@ -381,8 +349,7 @@ void frmHangman::ChooseSide(int index)
     QString &side = tarrow::globals().languageSide;
     side = home ? QStringLiteral("home") : QStringLiteral("target");
     // The word list goes with the new record source.
-    m_listBuilt = false;
-    m_drawableRows.clear();
+    m_rules.dropList();
     try {
         dbWavs->setRecordSource(home ? QStringLiteral("HomeLetters") : QStringLiteral("TargetLetters"));
         dbWavs->refresh();
@@ -397,8 +364,7 @@ void frmHangman::ChooseSide(int index)
 void frmHangman::AttachGameDictionary(const QString &path)
 {
     const QString side = tarrow::globals().languageSide;
-    m_listBuilt = false;
-    m_drawableRows.clear();
+    m_rules.dropList();
     // On a fault both controls stay on the file they had; the caller reports it.
     tarrow::pointControlsAt(
         {dbWavs, dbLetters}, path, 1,
@@ -412,11 +378,7 @@ void frmHangman::AttachGameDictionary(const QString &path)
         });
 }
 
-void frmHangman::ReturnFromAuthoring()
-{
-    // A level other than the list's makes the next word build a new list.
-    level = wordListLevel == 1 ? 2 : 1;
-}
+void frmHangman::ReturnFromAuthoring() { m_rules.returnFromAuthoring(); }
 
 void frmHangman::ResumeAfterAuthoring()
 {

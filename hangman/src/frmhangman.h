@@ -5,8 +5,6 @@
 #include "widgets/gamewindow.h"
 
 #include <array>
-#include <memory>
-#include <vector>
 
 class QLabel;
 class QFrame;
@@ -19,11 +17,6 @@ class LetterGrid;
 } // namespace tarrow
 
 namespace hangman {
-
-// Program-wide state of the game: the chosen level, and the level for
-// which the candidate list was built.
-extern int level;
-extern int wordListLevel;
 
 // The title of message boxes.
 inline constexpr const char *kProgramTitle = "HANGMAN";
@@ -41,15 +34,16 @@ public:
     // table cannot be read; the splash then still shows and the window is hidden.
     void StartHangman();
 
-    // State, read by tests.
-    qint64 reprievedCount() const { return m_reprievedCount; }
-    qint64 hangedCount() const { return m_hangedCount; }
-    int wrongGuesses() const { return m_wrongGuesses; }
-    int letterCount() const { return m_letterCount; }
-    int wordCount() const { return m_wordCount; }
-    const Alphabet &alphabet() const { return m_alphabet; }
+    // The game the window shows, read by tests.
+    const HangmanRules &rules() const { return m_rules; }
+    qint64 reprievedCount() const { return m_rules.reprievedCount(); }
+    qint64 hangedCount() const { return m_rules.hangedCount(); }
+    int wrongGuesses() const { return m_rules.wrongGuesses(); }
+    int letterCount() const { return m_rules.letterCount(); }
+    int wordCount() const { return m_rules.wordCount(); }
+    const Alphabet &alphabet() const { return m_rules.alphabet(); }
     // The word in play as the game judges it ("" before the first word).
-    QString wordInPlay() const;
+    QString wordInPlay() const { return m_rules.word(); }
     // The file both game data controls read.
     QString dictionaryFile() const;
 
@@ -99,26 +93,7 @@ private:
     tarrow::DataControl *dbWavs;
     tarrow::BoundLabel *lblWavs;
 
-    // Counters go past the 16-bit range without harm.
-    qint64 m_reprievedCount = 0;
-    qint64 m_hangedCount = 0;
-    int m_wrongGuesses = 0;
-    Alphabet m_alphabet = emptyAlphabet();
-    int m_letterCount = 0;
-    int m_wordCount = 0;
-    // Rows of the candidate list that can be drawn: not empty, no "-", no
-    // blank, and spelt by the letters of the board.
-    std::vector<int> m_drawableRows;
-    // The word in play cut into the board's letters, and the word row: "?"
-    // or the letter, one entry a letter.
-    QStringList m_wordLetters;
-    QStringList m_row;
-    // The list on dbLetters is the candidate list of wordListLevel.
-    bool m_listBuilt = false;
-    // A word has been drawn (it stays shown after it ends).
-    bool m_hasWord = false;
-    // The board takes letters.
-    bool m_wordInPlay = false;
+    HangmanRules m_rules;
 };
 
 } // namespace hangman

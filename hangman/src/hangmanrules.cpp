@@ -1,9 +1,10 @@
 #include "hangmanrules.h"
 
 #include "data/dictionary.h"
-#include "game/letters.h"
+#include "game/lettertable.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace hangman {
@@ -74,17 +75,42 @@ QStringList boardLetters(const Alphabet &alphabet, int letterCount)
     return letters;
 }
 
-QStringList wordLetters(const QString &played, const QStringList &letters)
+QStringList wordLetters(const QString &played, const tarrow::LetterSplitter &board) { return board.split(played); }
+
+bool isDrawable(const QString &played, const tarrow::LetterSplitter &board)
 {
-    return tarrow::splitIntoLetters(played, letters);
+    return isDrawable(played) && board.spellsWhole(played);
 }
 
-bool isDrawable(const QString &played, const QStringList &letters)
+bool isDrawableCandidate(const QString &candidate, const tarrow::LetterSplitter &board)
 {
-    if (!isDrawable(played))
+    // Most rows need no more than their blanks cut and their letters made
+    // small, one character at a time, which a short buffer does without
+    // building the played word: below U+0300 no character but U+0130 lowers
+    // to more than one, and none takes part in a composition.
+    qsizetype first = 0;
+    qsizetype last = candidate.size();
+    while (first < last && candidate[first].isSpace())
+        ++first;
+    while (last > first && candidate[last - 1].isSpace())
+        --last;
+    std::array<char16_t, 32> lowered;
+    const qsizetype length = last - first;
+    if (length == 0)
         return false;
-    const QStringList parts = wordLetters(played, letters);
-    return std::all_of(parts.begin(), parts.end(), [&](const QString &part) { return letters.contains(part); });
+    if (size_t(length) <= lowered.size()) {
+        bool simple = true;
+        for (qsizetype i = 0; i < length && simple; ++i) {
+            const char16_t c = candidate[first + i].unicode();
+            simple = c < 0x300 && c != 0x130;
+            lowered[size_t(i)] = c < 0x80 ? (c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c) : char16_t(QChar::toLower(c));
+        }
+        if (simple) {
+            const QStringView played(lowered.data(), length);
+            return !played.contains(u'-') && !played.contains(u' ') && board.spellsWhole(played);
+        }
+    }
+    return isDrawable(playedWord(candidate), board);
 }
 
 int drawIndex(int count, double r)
@@ -93,32 +119,6 @@ int drawIndex(int count, double r)
         return 0;
     return std::clamp(int(std::floor(double(count) * r)), 0, count - 1);
 }
-
-bool applyGuess(const QString &word, QString &row, const QString &letter, int &wrongGuesses, WordState &state)
-{
-    bool found = false;
-    if (!letter.isEmpty()) {
-        for (qsizetype i = 0; i + letter.size() <= word.size() && i < row.size(); ++i) {
-            if (QStringView(word).mid(i, letter.size()) == letter) {
-                found = true;
-                row.replace(i, letter.size(), letter);
-            }
-        }
-    }
-    if (!found)
-        ++wrongGuesses;
-    if (wrongGuesses >= kMissesToHang)
-        state = WordState::Lost;
-    else if (!row.contains(QLatin1Char('?')))
-        state = WordState::Solved;
-    else
-        state = WordState::Going;
-    return found;
-}
-
-} // namespace hangman
-
-namespace hangman {
 
 bool applyGuess(const QStringList &wordLetters, QStringList &row, const QString &letter, int &wrongGuesses,
                 WordState &state)
@@ -139,6 +139,83 @@ bool applyGuess(const QStringList &wordLetters, QStringList &row, const QString 
     else
         state = WordState::Going;
     return found;
+}
+
+void HangmanRules::setLetters(const QStringList &letters)
+{
+    m_letterCount = int(letters.size());
+    // Letters past the board's memory are not kept.
+    tarrow::fillAlphabet(m_alphabet, letters, QStringLiteral("0"));
+    // The letter rule of this board, prepared once for every word it is asked about.
+    m_board = tarrow::LetterSplitter(boardLetters(m_alphabet, m_letterCount));
+    m_list.reset();
+}
+
+void HangmanRules::start()
+{
+    m_level = 0;
+    m_wordListLevel = 1;
+    m_list.reset();
+}
+
+void HangmanRules::returnFromAuthoring()
+{
+    m_level = m_wordListLevel == 1 ? 2 : 1;
+    m_list.reset();
+}
+
+void HangmanRules::beginList(int rowCount)
+{
+    m_wordCount = rowCount;
+    m_offered = 0;
+    m_list.emplace();
+}
+
+void HangmanRules::offerRow(const QString &candidate)
+{
+    // Only rows that can be played are drawn, so the draw always ends.
+    if (m_list && isDrawableCandidate(candidate, m_board))
+        m_list->push_back(m_offered);
+    ++m_offered;
+}
+
+int HangmanRules::drawRow(double r) const
+{
+    if (!hasPlayableWord())
+        return 0;
+    return (*m_list)[size_t(drawIndex(int(m_list->size()), r))];
+}
+
+void HangmanRules::playWord(const QString &candidate)
+{
+    m_word = playedWord(candidate);
+    m_wordListLevel = m_level;
+    m_wordLetters = wordLetters(m_word, m_board);
+    m_row = QStringList(m_wordLetters.size(), QStringLiteral("?"));
+    m_wrongGuesses = 0;
+    m_state = State::InPlay;
+}
+
+void HangmanRules::stopPlay()
+{
+    m_state = State::NoWord;
+    m_wrongGuesses = 0;
+    m_row.clear();
+}
+
+HangmanRules::Guess HangmanRules::guess(const QString &letter)
+{
+    Guess result{false, WordState::Going};
+    if (m_state != State::InPlay)
+        return result;
+    result.found = applyGuess(m_wordLetters, m_row, letter, m_wrongGuesses, result.state);
+    if (result.state == WordState::Solved)
+        ++m_reprievedCount;
+    else if (result.state == WordState::Lost)
+        ++m_hangedCount;
+    if (result.state != WordState::Going)
+        m_state = State::Over;
+    return result;
 }
 
 } // namespace hangman

@@ -1,9 +1,13 @@
 #pragma once
-// Hangman's rules that need no window: the board layout, the word queries,
-// the draw and the judging of one letter.
+// Hangman's rules and state, with no window: the board layout, the word
+// queries, the draw, the judging of one letter, and the game itself.
+#include "game/letters.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
+#include <vector>
 
 namespace hangman {
 
@@ -49,24 +53,107 @@ bool isDrawable(const QString &played);
 QStringList boardLetters(const Alphabet &alphabet, int letterCount);
 // Whether a played word can be drawn on this board: drawable as above, and
 // spelt whole by the board's letters (an apostrophe, a tab or a letter the
-// board lacks could never be found).
-bool isDrawable(const QString &played, const QStringList &letters);
+// board lacks could never be found). board is the letter rule prepared for
+// the board's letters.
+bool isDrawable(const QString &played, const tarrow::LetterSplitter &board);
+// isDrawable(playedWord(candidate), board), quicker for a row of a long list.
+bool isDrawableCandidate(const QString &candidate, const tarrow::LetterSplitter &board);
 // The played word cut into the board's letters (a letter may be written
 // with two characters, "ch"): the word row shows one "?" for each.
-QStringList wordLetters(const QString &played, const QStringList &letters);
+QStringList wordLetters(const QString &played, const tarrow::LetterSplitter &board);
 // The row drawn for a uniform r in [0, 1) out of count rows (0 .. count - 1).
 int drawIndex(int count, double r);
 
 enum class WordState { Going, Solved, Lost };
 constexpr int kMissesToHang = 6;
 
-// Applies a guessed letter to the word row ("?" where not yet found).
-// Every place of the letter is revealed; a miss adds one to wrongGuesses.
-// Returns whether the letter was found; state says how the word stands.
-bool applyGuess(const QString &word, QString &row, const QString &letter, int &wrongGuesses, WordState &state);
-// The same by letters: row holds "?" or the letter for each of wordLetters;
-// the word is solved when every letter is shown.
+// Applies a guessed letter to the word row, by letters: row holds "?" or the
+// letter for each of wordLetters. Every place of the letter is revealed; a
+// miss adds one to wrongGuesses; the word is solved when every letter is
+// shown. Returns whether the letter was found; state says how the word stands.
 bool applyGuess(const QStringList &wordLetters, QStringList &row, const QString &letter, int &wrongGuesses,
                 WordState &state);
+
+// The game: the board's letters, the level, the drawn list, the word in play
+// with its row and misses, and the counters. The window shows it and hands
+// it the rows of its lists and the player's picks.
+class HangmanRules {
+public:
+    // The letters of the side's table, lower-cased; the list drawn from
+    // before goes with them.
+    void setLetters(const QStringList &letters);
+    const Alphabet &alphabet() const { return m_alphabet; }
+    int letterCount() const { return m_letterCount; }
+
+    // The level chosen with the markers, and the level of the last word drawn.
+    int level() const { return m_level; }
+    int wordListLevel() const { return m_wordListLevel; }
+    // The start: level 0, no list.
+    void start();
+    void selectLevel(int k) { m_level = k; }
+    // Back from the authoring window: level 2 after a list of level 1, else
+    // level 1. The list goes: the next word reads the file and side in force.
+    void returnFromAuthoring();
+
+    // Whether the next word needs a new list: none is held, or it was made
+    // for another level than the one chosen.
+    bool needsList() const { return !m_list || m_level != m_wordListLevel; }
+    // A new list of rowCount rows: each row's text is offered in order; the
+    // rows that can be played on this board are kept for the draw.
+    void beginList(int rowCount);
+    void offerRow(const QString &candidate);
+    void dropList() { m_list.reset(); }
+    // Rows of the list last built (kept after it is dropped).
+    int wordCount() const { return m_wordCount; }
+    bool hasPlayableWord() const { return m_list && !m_list->empty(); }
+    // The list row drawn for a uniform r in [0, 1), out of the playable ones.
+    int drawRow(double r) const;
+
+    // The drawn row's text becomes the word in play at the chosen level.
+    void playWord(const QString &candidate);
+    // No word can be played: nothing is shown and no letter is taken.
+    void stopPlay();
+    // A word has been drawn (it stays shown after it ends).
+    bool hasWord() const { return m_state != State::NoWord; }
+    // The board takes letters.
+    bool takesLetters() const { return m_state == State::InPlay; }
+    // The word as it is judged ("" before the first word).
+    QString word() const { return hasWord() ? m_word : QString(); }
+    // The word row: "?" for each letter not found yet.
+    QString row() const { return m_row.join(QString()); }
+    int wrongGuesses() const { return m_wrongGuesses; }
+
+    // One pick: every place of the letter revealed, or one more miss; a
+    // finished word raises its counter.
+    struct Guess {
+        bool found;
+        WordState state;
+    };
+    Guess guess(const QString &letter);
+
+    qint64 reprievedCount() const { return m_reprievedCount; }
+    qint64 hangedCount() const { return m_hangedCount; }
+
+private:
+    enum class State { NoWord, InPlay, Over };
+
+    Alphabet m_alphabet = emptyAlphabet();
+    int m_letterCount = 0;
+    tarrow::LetterSplitter m_board; // the letter rule of the board's letters
+    int m_level = 0;
+    int m_wordListLevel = 1;
+    // The playable rows of the list, when one is held.
+    std::optional<std::vector<int>> m_list;
+    int m_wordCount = 0;
+    int m_offered = 0;
+    State m_state = State::NoWord;
+    QString m_word;
+    QStringList m_wordLetters; // the word cut into the board's letters
+    QStringList m_row;         // "?" or the letter, one entry a letter
+    int m_wrongGuesses = 0;
+    // Counters go past the 16-bit range without harm.
+    qint64 m_reprievedCount = 0;
+    qint64 m_hangedCount = 0;
+};
 
 } // namespace hangman

@@ -169,7 +169,7 @@ void TestHangmanAuthoring::targetSideAndBack()
     QCOMPARE(cells(bed), padded(targetLetters, 48));
     QCOMPARE(bed.label(QStringLiteral("lblScTit"))->y(), tarrow::twips(4185));
     // No word had been drawn (list level 1): words of up to 6 letters, from the target field.
-    QCOMPARE(hangman::level, 2);
+    QCOMPARE(bed.window->rules().level(), 2);
     QCOMPARE(faces(bed), QStringLiteral("012"));
     QCOMPARE(bed.window->wordCount(), words);
     QCOMPARE(bed.window->wordInPlay(), firstWord);
@@ -193,7 +193,7 @@ void TestHangmanAuthoring::targetSideAndBack()
     QCOMPARE(bed.grid()->rows(), 4);
     QCOMPARE(cells(bed), padded(Bed::latinLetters(), 28));
     QCOMPARE(bed.label(QStringLiteral("lblScTit"))->y(), tarrow::twips(3360));
-    QCOMPARE(hangman::level, 1);
+    QCOMPARE(bed.window->rules().level(), 1);
     QCOMPARE(faces(bed), QStringLiteral("01"));
     QCOMPARE(bed.window->wordInPlay(), QStringLiteral("cat"));
     bed.player.played.clear();
@@ -227,14 +227,14 @@ void TestHangmanAuthoring::returnSetsLevel()
         // Marker 0 shows its face at start, the others their gravestone.
         bed.click(QString::fromLatin1(drawnAt == 0 ? "Image4_%1" : "Image5_%1").arg(drawnAt));
         bed.click(QStringLiteral("Image1"));
-        QCOMPARE(hangman::wordListLevel, drawnAt);
+        QCOMPARE(bed.window->rules().wordListLevel(), drawnAt);
     }
     bed.draws({0.99});
     // Nothing chosen: Return alone still rebuilds the board and draws anew.
     bed.visitAuthoring(QStringLiteral("quill"),
                        [&](tarrow::frmAuth &auth) { QTest::mouseClick(auth.cmdReturn, Qt::LeftButton); });
-    QCOMPARE(hangman::level, level);
-    QCOMPARE(hangman::wordListLevel, level);
+    QCOMPARE(bed.window->rules().level(), level);
+    QCOMPARE(bed.window->rules().wordListLevel(), level);
     QString lit;
     for (int k = 0; k <= level; ++k)
         lit += QString::number(k);
@@ -253,7 +253,7 @@ void TestHangmanAuthoring::closeBoxGivesFreshList()
     bed.start();
     bed.click(QStringLiteral("Image4_0"));
     bed.click(QStringLiteral("Image1"));
-    QCOMPARE(hangman::wordListLevel, 0);
+    QCOMPARE(bed.window->rules().wordListLevel(), 0);
     QCOMPARE(bed.window->wordCount(), 7); // home words of 3 or 4 letters
     bed.player.played.clear();
 
@@ -267,7 +267,7 @@ void TestHangmanAuthoring::closeBoxGivesFreshList()
     });
     QVERIFY(bed.window->isVisible());
     QVERIFY(!bed.window->authoring().authWindow());
-    QCOMPARE(hangman::level, 0);
+    QCOMPARE(bed.window->rules().level(), 0);
     QCOMPARE(faces(bed), QStringLiteral("0"));
     // A list built anew for the file and side in force: the Spanish words of 3 or 4 letters.
     QCOMPARE(bed.window->wordCount(), 4);
@@ -283,7 +283,7 @@ void TestHangmanAuthoring::closeBoxGivesFreshList()
         QVERIFY(!auth.optLang[1]->isChecked());
         QTest::mouseClick(auth.cmdReturn, Qt::LeftButton);
     });
-    QCOMPARE(hangman::level, 1);
+    QCOMPARE(bed.window->rules().level(), 1);
     QCOMPARE(faces(bed), QStringLiteral("01"));
     QCOMPARE(bed.window->wordCount(), 6); // Spanish target words of 3 to 5 letters
 }
@@ -315,7 +315,7 @@ void TestHangmanAuthoring::refusedPassword()
     QVERIFY(!bed.window->authoring().authWindow());
     QVERIFY(bed.dialogs.messages.isEmpty());
     QVERIFY(bed.window->isVisible());
-    QCOMPARE(hangman::level, 3);
+    QCOMPARE(bed.window->rules().level(), 3);
     QCOMPARE(faces(bed), QStringLiteral("0123"));
     QCOMPARE(bed.window->wordInPlay(), word);
     QCOMPARE(bed.label(QStringLiteral("lblword"))->text(), row);

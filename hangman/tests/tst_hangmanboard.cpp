@@ -116,8 +116,8 @@ void TestHangmanBoard::startState()
     QCOMPARE(bed.label(QStringLiteral("losses"))->text(), QString());
     QCOMPARE(bed.label(QStringLiteral("lblword"))->text(), QString());
     QCOMPARE(bed.visibleGallows(), -1);
-    QCOMPARE(hangman::level, 0);
-    QCOMPARE(hangman::wordListLevel, 1);
+    QCOMPARE(bed.window->rules().level(), 0);
+    QCOMPARE(bed.window->rules().wordListLevel(), 1);
     QCOMPARE(tarrow::globals().languageSide, QStringLiteral("home"));
     QCOMPARE(tarrow::globals().cdDirectory, bed.cdDirectory());
     QVERIFY(bed.label(QStringLiteral("Image4_0"))->isVisible());
@@ -178,7 +178,7 @@ void TestHangmanBoard::screenReaderReachesEverything()
     QAccessible::queryAccessibleInterface(bed.control<QWidget>(QStringLiteral("Image5_3")))
         ->actionInterface()
         ->doAction(QAccessibleActionInterface::pressAction());
-    QCOMPARE(hangman::level, 3);
+    QCOMPARE(bed.window->rules().level(), 3);
     QVERIFY(bed.dialogs.messages.isEmpty());
 }
 

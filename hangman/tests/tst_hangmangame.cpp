@@ -26,8 +26,8 @@ private slots:
     void soundsOnBothSides_data();
     void soundsOnBothSides();
     void missingWordIdPlaysNoRecording();
-    void guessRule();
     void gridTakesOnlyPlayerChoices();
+    void seededDrawsStay();
 
 private:
     static QStringList lettersOf(const QStringList &played, const QString &cd)
@@ -58,7 +58,7 @@ void TestHangmanGame::levelQuery()
     bed.click(QStringLiteral("Image1"));
     QCOMPARE(w.wordCount(), 2);
     bed.click(QStringLiteral("Image5_9"));
-    QCOMPARE(hangman::level, 9);
+    QCOMPARE(bed.window->rules().level(), 9);
     bed.click(QStringLiteral("Image1"));
     QCOMPARE(w.wordCount(), 4);
 }
@@ -81,7 +81,7 @@ void TestHangmanGame::levelMarkers()
     bed.start();
     bed.click(QStringLiteral("Image5_4"));
     bed.click(clicked);
-    QCOMPARE(hangman::level, level);
+    QCOMPARE(bed.window->rules().level(), level);
     for (int k = 0; k < 10; ++k) {
         QCOMPARE(bed.label(QStringLiteral("Image4_%1").arg(k))->isVisible(), k <= level);
         QCOMPARE(bed.label(QStringLiteral("Image5_%1").arg(k))->isVisible(), k > level);
@@ -95,7 +95,7 @@ void TestHangmanGame::listRebuildRule()
     auto &w = bed.start();
     bed.click(QStringLiteral("Image1"));
     QCOMPARE(w.wordCount(), 2);
-    QCOMPARE(hangman::wordListLevel, 0);
+    QCOMPARE(bed.window->rules().wordListLevel(), 0);
 
     // A word added now is not seen while the level stays.
     bed.addWord({QStringLiteral("owl")});
@@ -106,10 +106,10 @@ void TestHangmanGame::listRebuildRule()
     // Another level rebuilds the list, at the next new word only.
     bed.click(QStringLiteral("Image5_2"));
     QCOMPARE(w.wordCount(), 2);
-    QCOMPARE(hangman::wordListLevel, 0);
+    QCOMPARE(bed.window->rules().wordListLevel(), 0);
     bed.click(QStringLiteral("Image1"));
     QCOMPARE(w.wordCount(), 3);
-    QCOMPARE(hangman::wordListLevel, 2);
+    QCOMPARE(bed.window->rules().wordListLevel(), 2);
 }
 
 void TestHangmanGame::drawReachesEveryPlayableRow()
@@ -408,39 +408,6 @@ void TestHangmanGame::missingWordIdPlaysNoRecording()
     QVERIFY(bed.dialogs.messages.isEmpty());
 }
 
-void TestHangmanGame::guessRule()
-{
-    using hangman::WordState;
-    QString row = QStringLiteral("?????");
-    int wrong = 0;
-    WordState state;
-    QVERIFY(hangman::applyGuess(QStringLiteral("llama"), row, QStringLiteral("l"), wrong, state));
-    QCOMPARE(row, QStringLiteral("ll???"));
-    QVERIFY(!hangman::applyGuess(QStringLiteral("llama"), row, QStringLiteral("e"), wrong, state));
-    QCOMPARE(wrong, 1);
-    QCOMPARE(state, WordState::Going);
-    // The comparison is exact: an accented letter matches only itself.
-    QVERIFY(!hangman::applyGuess(QStringLiteral("llama"), row, QStringLiteral("á"), wrong, state));
-    QVERIFY(!hangman::applyGuess(QStringLiteral("llama"), row, QStringLiteral("L"), wrong, state));
-    QCOMPARE(wrong, 3);
-    // A right letter picked twice costs nothing.
-    QVERIFY(hangman::applyGuess(QStringLiteral("llama"), row, QStringLiteral("l"), wrong, state));
-    QCOMPARE(wrong, 3);
-
-    // A letter of the table written with two characters ("ch", "ll") is found
-    // wherever it stands, rather than being a miss every time.
-    QString chRow = QStringLiteral("?????????");
-    int chWrong = 0;
-    QVERIFY(hangman::applyGuess(QStringLiteral("chocolate"), chRow, QStringLiteral("ch"), chWrong, state));
-    QCOMPARE(chRow, QStringLiteral("ch???????"));
-    QVERIFY(!hangman::applyGuess(QStringLiteral("chocolate"), chRow, QStringLiteral("ll"), chWrong, state));
-    QCOMPARE(chWrong, 1);
-
-    QCOMPARE(hangman::drawIndex(5, 0.0), 0);
-    QCOMPARE(hangman::drawIndex(5, 0.9999999), 4);
-    QCOMPARE(hangman::drawIndex(40000, 0.99999), 39999);
-}
-
 void TestHangmanGame::gridTakesOnlyPlayerChoices()
 {
     tarrow::LetterGrid grid;
@@ -475,6 +442,34 @@ void TestHangmanGame::gridTakesOnlyPlayerChoices()
     grid.setEnabled(false);
     QTest::mouseClick(&grid, Qt::LeftButton, {}, grid.cellRect(0, 0).center());
     QCOMPARE(chosen, 2);
+}
+
+// A seeded source draws these words, across level changes, on a board with
+// letters of two characters: the draw keeps its odds and its words.
+void TestHangmanGame::seededDrawsStay()
+{
+    Bed bed;
+    QStringList letters = Bed::latinLetters();
+    letters << QStringLiteral("ch") << QStringLiteral("ll") << QStringLiteral("ñ");
+    QList<Word> words;
+    for (const char *w : {"chico", "llama", "año", "calle", "a-b", "o x", "Perro ", "ça", "noche", "cama", "gato",
+                          "mar", "sol", "luna", "chocolate", "caballo", "mañana", "árbol", "pollo", "leche", "río",
+                          "queso", "pan", "Ciudad", "fuego", "agua", "hoja", "tierra", "lluvia", "ocho"})
+        words << Word(QString::fromUtf8(w));
+    bed.makeDictionary(letters, words);
+    bed.seed(7);
+    auto &w = bed.start();
+    QStringList drawn;
+    for (const int level : {0, 0, 0, 3, 3, 9, 9, 9, 1, 1, 6, 0, 0, 2, 9, 5, 5, 4, 4, 4}) {
+        const QString face = QStringLiteral("Image4_%1").arg(level);
+        bed.click(bed.label(face)->isVisible() ? face : QStringLiteral("Image5_%1").arg(level));
+        bed.click(QStringLiteral("Image1"));
+        drawn << w.wordInPlay() + QLatin1Char(':') + bed.label(QStringLiteral("lblword"))->text();
+    }
+    QCOMPARE(drawn.join(QLatin1Char(' ')),
+             QStringLiteral("agua:???? ocho:??? cama:???? tierra:?????? calle:???? llama:???? agua:???? "
+                            "tierra:?????? noche:???? queso:????? ciudad:?????? luna:???? mar:??? gato:???? "
+                            "agua:???? gato:???? ocho:??? ocho:??? hoja:???? cama:????"));
 }
 
 QTEST_MAIN(TestHangmanGame)

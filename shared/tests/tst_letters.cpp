@@ -7,6 +7,7 @@
 #include "testbed.h"
 
 #include <QtTest>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -86,6 +87,12 @@ void TestLetters::split()
     const QStringList got = splitIntoLetters(word, letters);
     QCOMPARE(got, parts);
     QCOMPARE(got.join(QString()), word); // every character in exactly one part
+    // Prepared once for the table, the rule splits the same, word after word.
+    const LetterSplitter splitter(letters);
+    for (int i = 0; i < 2; ++i)
+        QCOMPARE(splitter.split(word), parts);
+    const bool whole = std::all_of(parts.begin(), parts.end(), [&](const QString &p) { return letters.contains(p); });
+    QCOMPARE(splitter.spellsWhole(word), whole);
 }
 
 void TestLetters::canMake_data()

@@ -5,15 +5,46 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 namespace tarrow {
 
-// Splits word into letters of the table. Where letters overlap ("c", "h" and
-// "ch"), the split that covers the whole word with the longest letters first
-// wins; a character no letter covers stands alone, so every character of
-// the word lands in exactly one part.
+// The letter rule prepared for one letter table: made once when the table
+// is loaded, then asked about every word of a list.
+//
+// A split cuts a word into letters of the table. Where letters overlap ("c",
+// "h" and "ch"), the split that covers the whole word with the longest
+// letters first wins; a character no letter covers stands alone, so every
+// character of the word lands in exactly one part.
+class LetterSplitter {
+public:
+    LetterSplitter() : LetterSplitter(QStringList()) {}
+    explicit LetterSplitter(const QStringList &letters);
+
+    QStringList split(QStringView word) const;
+    // Whether the split leaves no character alone: the word is spelt whole
+    // by letters of the table. The empty word is.
+    bool spellsWhole(QStringView word) const;
+
+private:
+    // Calls part(start, length, isLetter) for each part of the split, in
+    // order; stops early and returns false when part does.
+    template <typename Part> bool walk(QStringView word, Part &&part) const;
+    // The letters that begin with unit, longest first; null when none does.
+    const std::vector<int> *startingWith(char16_t unit) const;
+
+    QStringList m_letters;                // distinct, longest first
+    std::vector<char16_t> m_firstUnits;   // sorted
+    std::vector<std::vector<int>> m_byFirstUnit; // indices into m_letters, per m_firstUnits entry
+    // For the units of the Latin scripts, their entry of m_byFirstUnit without a search (-1: none).
+    std::array<qint16, 0x300> m_nearSlots;
+    bool m_singleUnits = true;            // every letter is one UTF-16 unit
+};
+
+// splitIntoLetters(word, letters) is LetterSplitter(letters).split(word); a
+// caller with many words keeps a LetterSplitter instead.
 QStringList splitIntoLetters(QStringView word, const QStringList &letters);
 
 // A multiset of letters, such as the cells of a grid: whether a word can be
