@@ -71,6 +71,7 @@ private slots:
     void counter();
     void otherCodesClamp();
     void emptyTable();
+    void updateStoresSizes_data();
     void updateStoresSizes();
     void addNewRecord();
     void editsStoredOnMove();
@@ -196,28 +197,48 @@ void TestDataEntry::emptyTable()
     QVERIFY(storedRows(empty).isEmpty());
 }
 
+// Sizes count characters: blanks count, an accented letter is one, and so is
+// a letter outside the basic plane, though it takes two UTF-16 units.
+void TestDataEntry::updateStoresSizes_data()
+{
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<int>("homeSize");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("targetSize");
+    QTest::newRow("trailing blank, accent") << "horse " << 6 << "château" << 7;
+    QTest::newRow("outside the basic plane") << "clef 𝄞" << 6 << "𝄞" << 1;
+    QTest::newRow("two of them") << "𝄞𝄞" << 2 << "𝄞 sol" << 5;
+}
+
 void TestDataEntry::updateStoresSizes()
 {
+    QFETCH(QString, home);
+    QFETCH(int, homeSize);
+    QFETCH(QString, target);
+    QFETCH(int, targetSize);
     clickArrows(QStringLiteral("n"));
     m_window->txtHomeWord->clear();
-    QTest::keyClicks(m_window->txtHomeWord, QStringLiteral("horse "));
-    m_window->txtTargetWord->setText(QStringLiteral("château"));
+    // Typed as a keyboard of that language would send it, in one key.
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, home);
+    QCoreApplication::sendEvent(m_window->txtHomeWord, &typed);
+    QCOMPARE(m_window->txtHomeWord->text(), home);
+    m_window->txtTargetWord->setText(target);
     m_window->DBCombo1->setCurrentIndex(1);
     QTest::mouseClick(m_window->cmdUpdate, Qt::LeftButton);
     QVERIFY(m_bed->dialogs.messages.isEmpty());
 
     const QList<Row> rows = storedRows(m_path);
     QCOMPARE(rows.size(), 3);
-    QCOMPARE(rows[1].home.toString(), QStringLiteral("horse "));
-    QCOMPARE(rows[1].homeSize.toInt(), 6);
-    QCOMPARE(rows[1].target.toString(), QStringLiteral("château"));
-    QCOMPARE(rows[1].targetSize.toInt(), 7);
+    QCOMPARE(rows[1].home.toString(), home);
+    QCOMPARE(rows[1].homeSize.toInt(), homeSize);
+    QCOMPARE(rows[1].target.toString(), target);
+    QCOMPARE(rows[1].targetSize.toInt(), targetSize);
     QCOMPARE(rows[1].category.toString(), QStringLiteral("Food"));
     // An untouched empty field stays empty (Null), not "".
     QVERIFY(rows[1].homeDesc.isNull());
     QCOMPARE(rows[0].home.toString(), QStringLiteral("home0"));
     QCOMPARE(m_window->dbDataBar->caption(), QStringLiteral("Record: 2 / 3"));
-    QCOMPARE(m_window->txtHomeWord->text(), QStringLiteral("horse "));
+    QCOMPARE(m_window->txtHomeWord->text(), home);
 }
 
 void TestDataEntry::addNewRecord()
