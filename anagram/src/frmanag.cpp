@@ -109,7 +109,8 @@ void frmAnag::buildControls()
     white.setColor(QPalette::WindowText, Qt::black);
     lblAnagram->setPalette(white);
     lblAnagram->setAutoFillBackground(true);
-    lblAnagram->setAccessibleName(QStringLiteral("Anagram"));
+    // A screen reader reads the letters themselves; the purpose goes with them.
+    lblAnagram->setAccessibleDescription(QStringLiteral("The letters of the word to find, in a mixed order"));
 
     lblTxLabel = makeLabel(this, QStringLiteral("lblTxLabel"), twipsRect(0, 1560, 1335, 375),
                            QFont(), Qt::black, right, QStringLiteral("Word"));
@@ -127,6 +128,7 @@ void frmAnag::buildControls()
                          Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Score"));
     lblPlayerScore = makeLabel(this, QStringLiteral("lblPlayerScore"), twipsRect(3840, 4080, 855, 495), scoreFont,
                                Qt::black, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("0"));
+    lblPlayerScore->setAccessibleDescription(QStringLiteral("Your score"));
 
     frSpChar = new QGroupBox(QStringLiteral("Special Characters"), this);
     frSpChar->setObjectName(QStringLiteral("frSpChar"));

@@ -30,6 +30,7 @@ private slots:
     void keyboardChoice();
     void programMovesAreNoChoices();
     void foundTwice();
+    void scoreReadsWhatItShows();
     void acceptedThroughQuestion();
     void enterOnTheQuestionRefuses();
     void trafficLight();
@@ -307,6 +308,26 @@ void TestSearchGame::foundTwice()
     // The same letters the other way are another word.
     bed.select(0, 2, 0, 0);
     QCOMPARE(bed.dialogs.messages, QStringList{kQuestion});
+}
+
+// A screen reader hears the score as it changes; its purpose is its description.
+void TestSearchGame::scoreReadsWhatItShows()
+{
+    using testbed::readAloud;
+    SearchBed bed;
+    bed.makeDictionary(testbed::latinLetters(), kWords);
+    bed.layBoard(testbed::latinLetters(), kBoard);
+    bed.start();
+    QLabel *score = bed.label(QStringLiteral("lblScore"));
+    QCOMPARE(readAloud(score), QStringLiteral("0"));
+    bed.select(0, 0, 0, 2);
+    QCOMPARE(readAloud(score), QStringLiteral("1"));
+    bed.select(0, 0, 2, 0);
+    QCOMPARE(readAloud(score), QStringLiteral("2"));
+    QCOMPARE(readAloud(score, QAccessible::Description), QStringLiteral("Your score"));
+    bed.click(QStringLiteral("Image1"));
+    QCOMPARE(readAloud(score), QStringLiteral("0"));
+    QCOMPARE(readAloud(bed.wordsBox()), QStringLiteral("Words found"));
 }
 
 void TestSearchGame::acceptedThroughQuestion()

@@ -73,6 +73,7 @@ private slots:
     void emptyTable();
     void updateStoresSizes_data();
     void updateStoresSizes();
+    void screenReaderReadsTheWindow();
     void addNewRecord();
     void editsStoredOnMove();
     void failedStoreOnMoveKeepsTheRecord_data();
@@ -239,6 +240,41 @@ void TestDataEntry::updateStoresSizes()
     QCOMPARE(rows[0].home.toString(), QStringLiteral("home0"));
     QCOMPARE(m_window->dbDataBar->caption(), QStringLiteral("Record: 2 / 3"));
     QCOMPARE(m_window->txtHomeWord->text(), home);
+}
+
+// A screen reader hears the record counter as it reads, each box by its
+// caption and each arrow by its move.
+void TestDataEntry::screenReaderReadsTheWindow()
+{
+    using testbed::readAloud;
+    auto *counter = m_window->dbDataBar->findChild<QLabel *>(QStringLiteral("caption"));
+    QVERIFY(counter);
+    clickArrows(QStringLiteral("n"));
+    QCOMPARE(readAloud(counter), QStringLiteral("Record: 2 / 3"));
+    clickArrows(QStringLiteral("l"));
+    QCOMPARE(readAloud(counter), QStringLiteral("Record: 3 / 3"));
+    QCOMPARE(readAloud(counter, QAccessible::Description), QStringLiteral("Record position"));
+
+    const QList<QPair<QWidget *, QString>> boxes = {
+        {m_window->txtHomeWord, QStringLiteral("Home word")},
+        {m_window->txtWordType, QStringLiteral("Home type")},
+        {m_window->txtHomeDesc, QStringLiteral("Home description")},
+        {m_window->txtTargetWord, QStringLiteral("Target word")},
+        {m_window->txtTargetType, QStringLiteral("Target type")},
+        {m_window->txtTargetDesc, QStringLiteral("Target description")},
+    };
+    for (const auto &[box, caption] : boxes)
+        QCOMPARE(readAloud(box), caption);
+    // A combo box is read by its choice; its caption labels it.
+    const auto labels =
+        QAccessible::queryAccessibleInterface(m_window->DBCombo1)->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("Category"));
+    RecordNavigator *bar = m_window->dbDataBar;
+    QCOMPARE(readAloud(bar->first), QStringLiteral("First record"));
+    QCOMPARE(readAloud(bar->previous), QStringLiteral("Previous record"));
+    QCOMPARE(readAloud(bar->next), QStringLiteral("Next record"));
+    QCOMPARE(readAloud(bar->last), QStringLiteral("Last record"));
 }
 
 void TestDataEntry::addNewRecord()

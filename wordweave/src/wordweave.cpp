@@ -110,12 +110,13 @@ Wordweave::Wordweave(QWidget *parent) : GameWindow(wordweaveAuthoring(), parent)
                          QStringLiteral(":/wordweave/computer.png"), QStringLiteral("Computer's turn"));
     lblCScore = makeLabel(this, QStringLiteral("lblCScore"), twipsRect(3120, 5295, 735, 495), ransomFont(21.75),
                           QColor(192, 0, 192), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("0"));
-    lblCScore->setAccessibleName(QStringLiteral("Computer's count"));
+    // Read as the number it shows; what it counts is its description.
+    lblCScore->setAccessibleDescription(QStringLiteral("Computer's count"));
     Label3 = makeLabel(this, QStringLiteral("Label3"), twipsRect(3960, 5265, 1215, 495), ransomFont(21.75),
                        QColor(0, 0, 255), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("SCORE"));
     lblScore = makeLabel(this, QStringLiteral("lblScore"), twipsRect(5040, 5280, 735, 495), ransomFont(21.75),
                          QColor(0, 128, 0), Qt::AlignCenter, QStringLiteral("0"));
-    lblScore->setAccessibleName(QStringLiteral("Your score"));
+    lblScore->setAccessibleDescription(QStringLiteral("Your score"));
     Image5 = makeExitPicture(QStringLiteral("Image5"), twipsRect(5880, 5280, 480, 480));
 
     // The keyboard goes round the controls that act, in the order a round is played.

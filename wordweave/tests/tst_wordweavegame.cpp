@@ -299,6 +299,31 @@ private slots:
         QCOMPARE(bed.found(), QStringLiteral(" cat "));
     }
 
+    // A screen reader hears both scores as they change; what each counts is
+    // its description.
+    void scoresReadWhatTheyShow()
+    {
+        using testbed::readAloud;
+        Bed bed;
+        makeGame(bed);
+        bed.start();
+        QLabel *score = bed.label(QStringLiteral("lblScore"));
+        QLabel *count = bed.label(QStringLiteral("lblCScore"));
+        QCOMPARE(readAloud(score), QStringLiteral("0"));
+        bed.submit(QStringLiteral("cat"));
+        QCOMPARE(readAloud(score), QStringLiteral("1"));
+        bed.click(QStringLiteral("Image4"));
+        QCOMPARE(readAloud(count), QStringLiteral("5"));
+        QCOMPARE(readAloud(score, QAccessible::Description), QStringLiteral("Your score"));
+        QCOMPARE(readAloud(count, QAccessible::Description), QStringLiteral("Computer's count"));
+        bed.click(QStringLiteral("Image1"));
+        QCOMPARE(readAloud(count), QStringLiteral("0"));
+        QCOMPARE(readAloud(score), QStringLiteral("0"));
+        // The boxes and the pictures keep their names.
+        QCOMPARE(readAloud(bed.entry()), QStringLiteral("Your word"));
+        QCOMPARE(readAloud(bed.control<QWidget>(QStringLiteral("Image4"))), QStringLiteral("Computer's turn"));
+    }
+
     void newRound()
     {
         Bed bed;

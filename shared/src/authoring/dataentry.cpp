@@ -32,22 +32,26 @@ int characterCount(const QString &text) { return int(text.toUcs4().size()); }
 
 RecordNavigator::RecordNavigator(DataControl &control, QWidget *parent) : QWidget(parent), m_control(control)
 {
-    auto arrow = [this](const char *name, Qt::ArrowType type) {
+    // An arrow shows no words: a screen reader names it by its move.
+    auto arrow = [this](const char *name, Qt::ArrowType type, const QString &move) {
         auto *b = new QToolButton(this);
         b->setObjectName(QLatin1String(name));
+        b->setAccessibleName(move);
         b->setArrowType(type);
         b->setAutoRaise(true);
         return b;
     };
-    first = arrow("first", Qt::LeftArrow);
+    first = arrow("first", Qt::LeftArrow, QStringLiteral("First record"));
     first->setText(QStringLiteral("|<"));
     first->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    previous = arrow("previous", Qt::LeftArrow);
+    previous = arrow("previous", Qt::LeftArrow, QStringLiteral("Previous record"));
     m_caption = new QLabel(this);
     m_caption->setObjectName(QStringLiteral("caption"));
     m_caption->setAlignment(Qt::AlignCenter);
-    next = arrow("next", Qt::RightArrow);
-    last = arrow("last", Qt::RightArrow);
+    // Read as the counter it shows.
+    m_caption->setAccessibleDescription(QStringLiteral("Record position"));
+    next = arrow("next", Qt::RightArrow, QStringLiteral("Next record"));
+    last = arrow("last", Qt::RightArrow, QStringLiteral("Last record"));
     last->setText(QStringLiteral(">|"));
     last->setToolButtonStyle(Qt::ToolButtonTextOnly);
 
@@ -158,6 +162,14 @@ frmData::frmData(const QString &programTitle, QWidget *parent) : QWidget(parent,
     DBCombo1->setEditable(true);
     DBCombo1->setInsertPolicy(QComboBox::NoInsert);
     DBCombo1->setGeometry(twipsRect(1560, 3960, 4335, 315));
+    // Each caption names the box beside it, for a screen reader too.
+    Label1->setBuddy(txtHomeWord);
+    Label2->setBuddy(txtWordType);
+    Label3->setBuddy(txtHomeDesc);
+    Label4->setBuddy(txtTargetWord);
+    Label5->setBuddy(txtTargetType);
+    Label6->setBuddy(txtTargetDesc);
+    Label7->setBuddy(DBCombo1);
     cmdAdd = button("cmdAdd", QStringLiteral("Add New"), 0, 4680, 1695);
     cmdUpdate = button("cmdUpdate", QStringLiteral("Update this record"), 2400, 4680, 1695);
     cmdDelete = button("cmdDelete", QStringLiteral("Delete this record"), 4920, 4680, 1695);

@@ -12,6 +12,7 @@
 #include "widgets/gamewindow.h"
 #include "widgets/lettergrid.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -243,6 +244,13 @@ private:
     std::mt19937_64 m_engine;
     bool m_seeded = false;
 };
+
+// What a screen reader reads of a control: its name, or another of its texts.
+inline QString readAloud(QWidget *control, QAccessible::Text text = QAccessible::Name)
+{
+    QAccessibleInterface *reader = control ? QAccessible::queryAccessibleInterface(control) : nullptr;
+    return reader ? reader->text(text) : QStringLiteral("<not accessible>");
+}
 
 // Clicks the entry of a list (a file of the authoring window) that reads text.
 inline void clickItem(QListWidget *list, const QString &text)
