@@ -28,6 +28,8 @@ private slots:
     void selections_data();
     void selections();
     void keyboardChoice();
+    void heldEnterActsOnceAcrossTheBox_data();
+    void heldEnterActsOnceAcrossTheBox();
     void programMovesAreNoChoices();
     void foundTwice();
     void scoreReadsWhatItShows();
@@ -267,6 +269,38 @@ void TestSearchGame::keyboardChoice()
     QTest::keyClick(bed.grid(), Qt::Key_Space);
     QCOMPARE(w.game().currentWord(), QStringLiteral("owl"));
     QCOMPARE(bed.score(), QStringLiteral("1"));
+}
+
+void TestSearchGame::heldEnterActsOnceAcrossTheBox_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("return") << int(Qt::Key_Return);
+    QTest::newRow("keypad enter") << int(Qt::Key_Enter);
+    QTest::newRow("space") << int(Qt::Key_Space);
+}
+
+// Held down, the key that chose the cell twice brings up one length message;
+// its repeats, once the box is closed, choose nothing more.
+void TestSearchGame::heldEnterActsOnceAcrossTheBox()
+{
+    QFETCH(int, key);
+    SearchBed bed;
+    bed.makeDictionary(testbed::latinLetters(), kWords);
+    bed.layBoard(testbed::latinLetters(), kBoard);
+    auto &w = bed.start();
+    bed.forget();
+    testbed::pressKey(bed.grid(), Qt::Key(key), false);
+    testbed::pressKey(bed.grid(), Qt::Key(key), false);
+    QCOMPARE(bed.dialogs.messages, QStringList{kTooShort});
+    QCOMPARE(bed.played(), QStringList{QStringLiteral("wrong.wav")});
+    for (int repeat = 0; repeat < 8; ++repeat)
+        testbed::pressKey(bed.grid(), Qt::Key(key), true);
+    QCOMPARE(bed.dialogs.messages, QStringList{kTooShort});
+    QCOMPARE(bed.played(), QStringList{QStringLiteral("wrong.wav")});
+    QVERIFY(!w.game().selectionStarted());
+    // Let go and press again: a new selection starts.
+    testbed::pressKey(bed.grid(), Qt::Key(key), false);
+    QVERIFY(w.game().selectionStarted());
 }
 
 void TestSearchGame::programMovesAreNoChoices()

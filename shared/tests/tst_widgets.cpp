@@ -1,9 +1,13 @@
 // The keyboard on the frame's acting controls: a key held down acts once.
 #include "widgets/clickablepicture.h"
+#include "widgets/dialogs.h"
 #include "widgets/lettergrid.h"
 #include "widgets/window.h"
 
+#include <QApplication>
+#include <QInputDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -14,6 +18,8 @@ private slots:
     void heldKeyClicksPictureOnce();
     void heldKeyChoosesCellOnce_data();
     void heldKeyChoosesCellOnce();
+    void heldKeyDoesNotAnswerABox_data();
+    void heldKeyDoesNotAnswerABox();
     void backgroundPicture_data();
     void backgroundPicture();
 };
@@ -100,6 +106,64 @@ void TestWidgets::backgroundPicture()
         QCOMPARE(brush.style(), Qt::SolidPattern);
         QCOMPARE(brush.color(), QColor(74, 30, 20));
     }
+}
+
+void TestWidgets::heldKeyDoesNotAnswerABox_data()
+{
+    QTest::addColumn<bool>("input");
+    QTest::addColumn<int>("key");
+    QTest::newRow("message, return") << false << int(Qt::Key_Return);
+    QTest::newRow("message, enter") << false << int(Qt::Key_Enter);
+    QTest::newRow("message, escape") << false << int(Qt::Key_Escape);
+    QTest::newRow("input, return") << true << int(Qt::Key_Return);
+    QTest::newRow("input, escape") << true << int(Qt::Key_Escape);
+}
+
+// The repeats of a key held down since before a box came up do not answer
+// it; a fresh press of the key does. The real boxes, not scripted ones.
+void TestWidgets::heldKeyDoesNotAnswerABox()
+{
+    QFETCH(bool, input);
+    QFETCH(int, key);
+    tarrow::setDialogs(nullptr);
+    bool openAfterRepeats = false;
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        QVERIFY(box);
+        QWidget *focus = box->focusWidget() ? box->focusWidget() : box;
+        if (input)
+            QTest::keyClicks(focus, QStringLiteral("quill"));
+        for (int repeat = 0; repeat < 5; ++repeat)
+            press(focus, Qt::Key(key), true);
+        QCoreApplication::processEvents();
+        openAfterRepeats = box->isVisible();
+        press(focus, Qt::Key(key), false);
+        QCoreApplication::processEvents();
+        answered = !box->isVisible();
+    });
+    // Should a step fail, the box is closed all the same.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (QWidget *box = QApplication::activeModalWidget())
+            box->close();
+    });
+    guard.start(5000);
+    QString reply;
+    if (input)
+        reply = tarrow::dialogs().input(nullptr, QStringLiteral("Password"), QStringLiteral("Authoring"), true);
+    else
+        tarrow::dialogs().message(nullptr, QStringLiteral("Words must have 3 letters or more!"), QStringLiteral("WORDWEAVE"));
+    QVERIFY(openAfterRepeats);
+    QVERIFY(answered);
+    if (input)
+        QCOMPARE(reply, key == Qt::Key_Return ? QStringLiteral("quill") : QString());
+    // Once the box is closed, the repeats go to the window as before.
+    QLineEdit line;
+    QSignalSpy returned(&line, &QLineEdit::returnPressed);
+    press(&line, Qt::Key_Return, true);
+    QCOMPARE(returned.size(), 1);
 }
 
 QTEST_MAIN(TestWidgets)

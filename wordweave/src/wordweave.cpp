@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -74,6 +75,7 @@ Wordweave::Wordweave(QWidget *parent) : GameWindow(wordweaveAuthoring(), parent)
     txtEnter->setObjectName(QStringLiteral("txtEnter"));
     txtEnter->setGeometry(twipsRect(1800, 720, 4575, 615));
     txtEnter->setAccessibleName(QStringLiteral("Your word"));
+    txtEnter->installEventFilter(this);
 
     Label2 = makeLabel(this, QStringLiteral("Label2"), twipsRect(1800, 1440, 3615, 495), ransomFont(21.75),
                        QColor(0, 192, 0), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Label2"));
@@ -144,7 +146,6 @@ Wordweave::Wordweave(QWidget *parent) : GameWindow(wordweaveAuthoring(), parent)
     connect(Image2, &tarrow::ClickablePicture::clicked, this, &Wordweave::CheckWord);
     connect(Image4, &tarrow::ClickablePicture::clicked, this, &Wordweave::FindAllWords);
     connect(grLetters, &tarrow::LetterGrid::cellChosen, this, &Wordweave::AppendLetter);
-    connect(txtEnter, &QLineEdit::returnPressed, this, &Wordweave::SubmitOnEnter);
 }
 
 Wordweave::~Wordweave() = default;
@@ -223,6 +224,22 @@ void Wordweave::AppendLetter()
 }
 
 void Wordweave::SubmitOnEnter() { CheckWord(); }
+
+bool Wordweave::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txtEnter && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        // The Return key and the keypad's Enter are both Enter. Held down,
+        // it judges once, as a button acts once, also after the message
+        // box that its first press brought up.
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (!key->isAutoRepeat())
+                SubmitOnEnter();
+            return true;
+        }
+    }
+    return GameWindow::eventFilter(watched, event);
+}
 
 void Wordweave::CanFormWord(QString &word, int &verdict) const { verdict = m_rules.canFormWord(word) ? 1 : 0; }
 

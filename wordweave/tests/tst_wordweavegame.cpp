@@ -111,6 +111,44 @@ private slots:
         QCOMPARE(bed.entry()->text(), QStringLiteral("cat"));
     }
 
+    // Enter held down in the entry box judges once: one length message, and
+    // its repeats after the box is closed judge nothing more.
+    void heldEnterActsOnceAcrossTheBox_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("return") << int(Qt::Key_Return);
+        QTest::newRow("keypad enter") << int(Qt::Key_Enter);
+    }
+    void heldEnterActsOnceAcrossTheBox()
+    {
+        QFETCH(int, key);
+        Bed bed;
+        makeGame(bed);
+        bed.start();
+        bed.player.played.clear();
+        QTest::keyClicks(bed.entry(), QStringLiteral("ca"));
+        testbed::pressKey(bed.entry(), Qt::Key(key), false);
+        const QStringList once{QStringLiteral("WORDWEAVE: Words must have 3 letters or more!")};
+        QCOMPARE(bed.dialogs.messages, once);
+        QCOMPARE(bed.player.played, QStringList{QStringLiteral("wrong.wav")});
+        for (int repeat = 0; repeat < 8; ++repeat)
+            testbed::pressKey(bed.entry(), Qt::Key(key), true);
+        QCOMPARE(bed.dialogs.messages, once);
+        QCOMPARE(bed.player.played, QStringList{QStringLiteral("wrong.wav")});
+        QCOMPARE(bed.entry()->text(), QStringLiteral("ca"));
+        // Let go and press again: judged again.
+        testbed::pressKey(bed.entry(), Qt::Key(key), false);
+        QCOMPARE(bed.dialogs.messages.size(), 2);
+        // A whole word held down scores once.
+        bed.dialogs.messages.clear();
+        bed.entry()->setText(QStringLiteral("cat"));
+        testbed::pressKey(bed.entry(), Qt::Key(key), false);
+        testbed::pressKey(bed.entry(), Qt::Key(key), true);
+        QCOMPARE(bed.text(QStringLiteral("lblScore")), QStringLiteral("1"));
+        QCOMPARE(bed.found(), QStringLiteral(" cat "));
+        QVERIFY(bed.dialogs.messages.isEmpty());
+    }
+
     // A word of the main dictionary: its sound, the entry empties, the word
     // joins the list, "right", then the score.
     void dictionaryWord()

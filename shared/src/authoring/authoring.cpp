@@ -321,9 +321,12 @@ void frmAuth::OpenDictionary()
 bool frmAuth::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == fileDict && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
+        const auto *press = static_cast<QKeyEvent *>(event);
+        const int key = press->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            OpenDictionary();
+            // Held down, it chooses once.
+            if (!press->isAutoRepeat())
+                OpenDictionary();
             return true;
         }
     }

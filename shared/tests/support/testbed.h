@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QList>
 #include <QListWidget>
@@ -250,6 +251,14 @@ inline QString readAloud(QWidget *control, QAccessible::Text text = QAccessible:
 {
     QAccessibleInterface *reader = control ? QAccessible::queryAccessibleInterface(control) : nullptr;
     return reader ? reader->text(text) : QStringLiteral("<not accessible>");
+}
+
+// A key press as the window system sends it; autoRepeat marks the presses
+// of a key held down after its first.
+inline void pressKey(QWidget *control, Qt::Key key, bool autoRepeat)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), autoRepeat);
+    QCoreApplication::sendEvent(control, &press);
 }
 
 // Clicks the entry of a list (a file of the authoring window) that reads text.
