@@ -419,6 +419,9 @@ void Wordweave::FindAllWords()
         }
     } catch (const tarrow::DataError &error) {
         failed = true;
+        // A search that failed lists nothing: the box shows again the words
+        // the game holds as found, so that it refuses only what it shows.
+        txtWordsFound->setPlainText(m_rules.foundText());
         setSearchCaption(QString());
         showError(error.message());
     }

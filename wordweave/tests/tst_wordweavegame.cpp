@@ -337,6 +337,35 @@ private slots:
         QCOMPARE(bed.found(), QStringLiteral(" cat "));
     }
 
+    // The computer's list cannot be read: the box keeps the player's words,
+    // the words the game refuses as found, and grows from them.
+    void failedSearchKeepsThePlayersWords()
+    {
+        Bed bed;
+        makeGame(bed);
+        bed.start();
+        bed.submit(QStringLiteral("cat"));
+        bed.submit(QStringLiteral("dog"));
+        bed.sql(QStringLiteral("drop table \"Default\""));
+        bed.click(QStringLiteral("Image4"));
+        QCOMPARE(bed.dialogs.messages.size(), 1);
+        QCOMPARE(bed.found(), QStringLiteral(" cat  dog "));
+        QCOMPARE(bed.text(QStringLiteral("lblScore")), QStringLiteral("2"));
+        QCOMPARE(bed.text(QStringLiteral("lblCScore")), QStringLiteral("0"));
+
+        // A word on show is refused as found, without a sound.
+        bed.player.played.clear();
+        bed.submit(QStringLiteral("cat"));
+        QCOMPARE(bed.player.played, QStringList());
+        QCOMPARE(bed.entry()->text(), QStringLiteral("cat"));
+
+        bed.sql(QStringLiteral("create table \"Default\" (Word text collate nocase, ID integer)"));
+        bed.sql(QStringLiteral("insert into \"Default\" values ('act', 3)"));
+        bed.submit(QStringLiteral("act"));
+        QCOMPARE(bed.found(), QStringLiteral(" cat  dog  act "));
+        QCOMPARE(bed.text(QStringLiteral("lblScore")), QStringLiteral("3"));
+    }
+
     // A screen reader hears both scores as they change; what each counts is
     // its description.
     void scoresReadWhatTheyShow()
