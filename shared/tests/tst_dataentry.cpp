@@ -3,6 +3,7 @@
 #include "data/dictionary.h"
 #include "frame.h"
 #include "testbed.h"
+#include "widgets/twips.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -74,6 +75,8 @@ private slots:
     void updateStoresSizes_data();
     void updateStoresSizes();
     void screenReaderReadsTheWindow();
+    void captionsShowWhole_data();
+    void captionsShowWhole();
     void addNewRecord();
     void editsStoredOnMove();
     void failedStoreOnMoveKeepsTheRecord_data();
@@ -427,6 +430,60 @@ void TestDataEntry::repointStartsAgain()
     QCOMPARE(m_window->txtHomeWord->text(), QStringLiteral("home0"));
     clickArrows(QStringLiteral("n"));
     QCOMPARE(m_window->dbDataBar->caption(), QStringLiteral("Record: 2 / 5"));
+}
+
+void TestDataEntry::captionsShowWhole_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<double>("points");
+    QTest::newRow("the window's own font") << QString() << 0.0;
+    QTest::newRow("a wide sans face") << "DejaVu Sans" << 10.0;
+    QTest::newRow("larger") << "DejaVu Sans" << 13.0;
+    QTest::newRow("far too large for two lines") << "DejaVu Serif" << 24.0;
+}
+
+// Each caption shows whole in the window's font, at its place, and covers
+// no other control.
+void TestDataEntry::captionsShowWhole()
+{
+    QFETCH(QString, family);
+    QFETCH(double, points);
+    if (points > 0) {
+        QFont font(family);
+        font.setPointSizeF(points);
+        m_window->setFont(font);
+    }
+    const QList<QLabel *> captions = {m_window->Label1, m_window->Label2, m_window->Label3, m_window->Label4,
+                                      m_window->Label5, m_window->Label6, m_window->Label7};
+    const QList<int> tops = {120, 600, 1080, 2040, 2520, 3000, 3960};
+    for (qsizetype i = 0; i < captions.size(); ++i) {
+        QLabel *caption = captions[i];
+        const QString name = caption->objectName();
+        QCOMPARE(caption->pos(), twipsRect(0, tops[i], 1455, 375).topLeft());
+        QCOMPARE(caption->width(), twipsRect(0, tops[i], 1455, 375).width());
+        const QFontMetrics metrics(caption->font());
+        const QRect room = caption->contentsRect();
+        for (const QString &word : caption->text().split(QLatin1Char(' ')))
+            QVERIFY2(metrics.horizontalAdvance(word) <= room.width(), qPrintable(name + QLatin1String(": ") + word));
+        const QRect needed =
+            metrics.boundingRect(room, int(caption->alignment()) | (caption->wordWrap() ? Qt::TextWordWrap : 0),
+                                 caption->text());
+        QVERIFY2(room.contains(needed), qPrintable(QStringLiteral("%1 is cut: needs %2 x %3 at %4, %5 in %6 x %7, %8 pt")
+                                                       .arg(name)
+                                                       .arg(needed.width())
+                                                       .arg(needed.height())
+                                                       .arg(needed.x())
+                                                       .arg(needed.y())
+                                                       .arg(room.width())
+                                                       .arg(room.height())
+                                                       .arg(caption->font().pointSizeF())));
+        for (QWidget *other : m_window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (other == caption || !other->isVisibleTo(m_window.get()))
+                continue;
+            QVERIFY2(!caption->geometry().intersects(other->geometry()),
+                     qPrintable(name + QLatin1String(" covers ") + other->objectName()));
+        }
+    }
 }
 
 QTEST_MAIN(TestDataEntry)
