@@ -8,6 +8,7 @@
 #include "settings/settings.h"
 #include "sound/sound.h"
 #include "widgets/clickablepicture.h"
+#include "widgets/heldkey.h"
 #include "widgets/splash.h"
 #include "widgets/twips.h"
 #include "widgets/window.h"
@@ -384,7 +385,7 @@ bool frmAnag::eventFilter(QObject *watched, QEvent *event)
         // The Return key and the keypad's Enter are both Enter. Held down,
         // it judges once, as a button acts once.
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (!key->isAutoRepeat())
+            if (!tarrow::isHeldRepeat(key))
                 CheckAnswer(13);
             return true;
         }

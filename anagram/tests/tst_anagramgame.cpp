@@ -285,6 +285,17 @@ void TestAnagramGame::enterHeldDown()
     QTest::keyRelease(bed.entry(), Qt::Key_Return);
     QCOMPARE(bed.window->rules().tries(), 1);
     QVERIFY(anagramtest::isScrambleOf(bed.anagram(), QStringLiteral("cat")));
+    // The second try reveals the word and asks the next; the repeats that
+    // follow, as X11 sends them (a release and a press at one time stamp,
+    // unflagged), judge nothing: no try, no point lost for an empty box.
+    QTest::keyClicks(bed.entry(), QStringLiteral("xyz"));
+    quint64 clock = 1000;
+    testbed::pressAgain(bed.entry(), Qt::Key_Return, clock);
+    QCOMPARE(bed.window->rules().tries(), 0);
+    for (int i = 0; i < 3; ++i)
+        testbed::repeatKey(bed.entry(), Qt::Key_Return, false, clock);
+    QCOMPARE(bed.window->rules().tries(), 0);
+    QCOMPARE(bed.score(), 0);
 }
 
 // A screen reader hears the letters of the anagram, its caption and the

@@ -274,9 +274,13 @@ void TestSearchGame::keyboardChoice()
 void TestSearchGame::heldEnterActsOnceAcrossTheBox_data()
 {
     QTest::addColumn<int>("key");
-    QTest::newRow("return") << int(Qt::Key_Return);
-    QTest::newRow("keypad enter") << int(Qt::Key_Enter);
-    QTest::newRow("space") << int(Qt::Key_Space);
+    QTest::addColumn<bool>("flagged");
+    for (const bool flagged : {true, false}) {
+        const char *how = flagged ? "flagged" : "x11 pairs";
+        QTest::addRow("return, %s", how) << int(Qt::Key_Return) << flagged;
+        QTest::addRow("keypad enter, %s", how) << int(Qt::Key_Enter) << flagged;
+        QTest::addRow("space, %s", how) << int(Qt::Key_Space) << flagged;
+    }
 }
 
 // Held down, the key that chose the cell twice brings up one length message;
@@ -284,22 +288,24 @@ void TestSearchGame::heldEnterActsOnceAcrossTheBox_data()
 void TestSearchGame::heldEnterActsOnceAcrossTheBox()
 {
     QFETCH(int, key);
+    QFETCH(bool, flagged);
     SearchBed bed;
     bed.makeDictionary(testbed::latinLetters(), kWords);
     bed.layBoard(testbed::latinLetters(), kBoard);
     auto &w = bed.start();
     bed.forget();
-    testbed::pressKey(bed.grid(), Qt::Key(key), false);
-    testbed::pressKey(bed.grid(), Qt::Key(key), false);
+    quint64 clock = 1000;
+    testbed::pressKey(bed.grid(), Qt::Key(key), false, clock);
+    testbed::pressAgain(bed.grid(), Qt::Key(key), clock);
     QCOMPARE(bed.dialogs.messages, QStringList{kTooShort});
     QCOMPARE(bed.played(), QStringList{QStringLiteral("wrong.wav")});
     for (int repeat = 0; repeat < 8; ++repeat)
-        testbed::pressKey(bed.grid(), Qt::Key(key), true);
+        testbed::repeatKey(bed.grid(), Qt::Key(key), flagged, clock);
     QCOMPARE(bed.dialogs.messages, QStringList{kTooShort});
     QCOMPARE(bed.played(), QStringList{QStringLiteral("wrong.wav")});
     QVERIFY(!w.game().selectionStarted());
     // Let go and press again: a new selection starts.
-    testbed::pressKey(bed.grid(), Qt::Key(key), false);
+    testbed::pressAgain(bed.grid(), Qt::Key(key), clock);
     QVERIFY(w.game().selectionStarted());
 }
 

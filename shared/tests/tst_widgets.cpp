@@ -3,6 +3,7 @@
 #include "widgets/dialogs.h"
 #include "widgets/lettergrid.h"
 #include "widgets/window.h"
+#include "testbed.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -32,12 +33,18 @@ void press(QWidget *widget, Qt::Key key, bool repeat)
     QCoreApplication::sendEvent(widget, &event);
 }
 
+// Each key, its repeats flagged by Qt or sent as X11 sends them (a release
+// and a press at one time stamp) without the flag.
 void keyData()
 {
     QTest::addColumn<int>("key");
-    QTest::newRow("space") << int(Qt::Key_Space);
-    QTest::newRow("return") << int(Qt::Key_Return);
-    QTest::newRow("enter") << int(Qt::Key_Enter);
+    QTest::addColumn<bool>("flagged");
+    for (const bool flagged : {true, false}) {
+        const char *how = flagged ? "flagged" : "x11 pairs";
+        QTest::addRow("space, %s", how) << int(Qt::Key_Space) << flagged;
+        QTest::addRow("return, %s", how) << int(Qt::Key_Return) << flagged;
+        QTest::addRow("enter, %s", how) << int(Qt::Key_Enter) << flagged;
+    }
 }
 } // namespace
 
@@ -46,15 +53,19 @@ void TestWidgets::heldKeyClicksPictureOnce_data() { keyData(); }
 void TestWidgets::heldKeyClicksPictureOnce()
 {
     QFETCH(int, key);
+    QFETCH(bool, flagged);
     tarrow::ClickablePicture picture;
     QSignalSpy clicked(&picture, &tarrow::ClickablePicture::clicked);
-    press(&picture, Qt::Key(key), false);
-    press(&picture, Qt::Key(key), true);
-    press(&picture, Qt::Key(key), true);
+    quint64 clock = 1000;
+    testbed::pressKey(&picture, Qt::Key(key), false, clock);
+    testbed::repeatKey(&picture, Qt::Key(key), flagged, clock);
+    testbed::repeatKey(&picture, Qt::Key(key), flagged, clock);
     QCOMPARE(clicked.size(), 1);
     // Let go and press again: a second click.
-    press(&picture, Qt::Key(key), false);
+    testbed::pressAgain(&picture, Qt::Key(key), clock);
     QCOMPARE(clicked.size(), 2);
+    press(&picture, Qt::Key(key), false);
+    QCOMPARE(clicked.size(), 3);
 }
 
 void TestWidgets::heldKeyChoosesCellOnce_data() { keyData(); }
@@ -62,18 +73,20 @@ void TestWidgets::heldKeyChoosesCellOnce_data() { keyData(); }
 void TestWidgets::heldKeyChoosesCellOnce()
 {
     QFETCH(int, key);
+    QFETCH(bool, flagged);
     tarrow::LetterGrid grid;
     grid.setRows(2);
     grid.setColumns(3);
     QSignalSpy chosen(&grid, &tarrow::LetterGrid::cellChosen);
-    press(&grid, Qt::Key(key), false);
-    press(&grid, Qt::Key(key), true);
+    quint64 clock = 1000;
+    testbed::pressKey(&grid, Qt::Key(key), false, clock);
+    testbed::repeatKey(&grid, Qt::Key(key), flagged, clock);
     QCOMPARE(chosen.size(), 1);
     // The arrows still repeat: a held Right walks along the row.
-    press(&grid, Qt::Key_Right, false);
-    press(&grid, Qt::Key_Right, true);
+    testbed::pressAgain(&grid, Qt::Key_Right, clock);
+    testbed::repeatKey(&grid, Qt::Key_Right, flagged, clock);
     QCOMPARE(grid.currentColumn(), 2);
-    press(&grid, Qt::Key(key), false);
+    testbed::pressAgain(&grid, Qt::Key(key), clock);
     QCOMPARE(chosen.size(), 2);
     QCOMPARE(chosen.last(), (QVariantList{0, 2}));
 }
@@ -112,11 +125,15 @@ void TestWidgets::heldKeyDoesNotAnswerABox_data()
 {
     QTest::addColumn<bool>("input");
     QTest::addColumn<int>("key");
-    QTest::newRow("message, return") << false << int(Qt::Key_Return);
-    QTest::newRow("message, enter") << false << int(Qt::Key_Enter);
-    QTest::newRow("message, escape") << false << int(Qt::Key_Escape);
-    QTest::newRow("input, return") << true << int(Qt::Key_Return);
-    QTest::newRow("input, escape") << true << int(Qt::Key_Escape);
+    QTest::addColumn<bool>("flagged");
+    for (const bool flagged : {true, false}) {
+        const char *how = flagged ? "flagged" : "x11 pairs";
+        QTest::addRow("message, return, %s", how) << false << int(Qt::Key_Return) << flagged;
+        QTest::addRow("message, enter, %s", how) << false << int(Qt::Key_Enter) << flagged;
+        QTest::addRow("message, escape, %s", how) << false << int(Qt::Key_Escape) << flagged;
+        QTest::addRow("input, return, %s", how) << true << int(Qt::Key_Return) << flagged;
+        QTest::addRow("input, escape, %s", how) << true << int(Qt::Key_Escape) << flagged;
+    }
 }
 
 // The repeats of a key held down since before a box came up do not answer
@@ -125,6 +142,7 @@ void TestWidgets::heldKeyDoesNotAnswerABox()
 {
     QFETCH(bool, input);
     QFETCH(int, key);
+    QFETCH(bool, flagged);
     tarrow::setDialogs(nullptr);
     bool openAfterRepeats = false;
     bool answered = false;
@@ -134,11 +152,13 @@ void TestWidgets::heldKeyDoesNotAnswerABox()
         QWidget *focus = box->focusWidget() ? box->focusWidget() : box;
         if (input)
             QTest::keyClicks(focus, QStringLiteral("quill"));
+        // The key was pressed before the box came up, and is held on.
+        quint64 clock = 5000;
         for (int repeat = 0; repeat < 5; ++repeat)
-            press(focus, Qt::Key(key), true);
+            testbed::repeatKey(focus, Qt::Key(key), flagged, clock);
         QCoreApplication::processEvents();
         openAfterRepeats = box->isVisible();
-        press(focus, Qt::Key(key), false);
+        testbed::pressAgain(focus, Qt::Key(key), clock);
         QCoreApplication::processEvents();
         answered = !box->isVisible();
     });

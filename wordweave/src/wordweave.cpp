@@ -9,6 +9,7 @@
 #include "sound/sound.h"
 #include "sound/wordsound.h"
 #include "widgets/clickablepicture.h"
+#include "widgets/heldkey.h"
 #include "widgets/lettergrid.h"
 #include "widgets/splash.h"
 #include "widgets/twips.h"
@@ -233,7 +234,7 @@ bool Wordweave::eventFilter(QObject *watched, QEvent *event)
         // it judges once, as a button acts once, also after the message
         // box that its first press brought up.
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (!key->isAutoRepeat())
+            if (!tarrow::isHeldRepeat(key))
                 SubmitOnEnter();
             return true;
         }

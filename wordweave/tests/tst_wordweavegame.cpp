@@ -116,34 +116,40 @@ private slots:
     void heldEnterActsOnceAcrossTheBox_data()
     {
         QTest::addColumn<int>("key");
-        QTest::newRow("return") << int(Qt::Key_Return);
-        QTest::newRow("keypad enter") << int(Qt::Key_Enter);
+        QTest::addColumn<bool>("flagged");
+        for (const bool flagged : {true, false}) {
+            const char *how = flagged ? "flagged" : "x11 pairs";
+            QTest::addRow("return, %s", how) << int(Qt::Key_Return) << flagged;
+            QTest::addRow("keypad enter, %s", how) << int(Qt::Key_Enter) << flagged;
+        }
     }
     void heldEnterActsOnceAcrossTheBox()
     {
         QFETCH(int, key);
+        QFETCH(bool, flagged);
         Bed bed;
         makeGame(bed);
         bed.start();
         bed.player.played.clear();
         QTest::keyClicks(bed.entry(), QStringLiteral("ca"));
-        testbed::pressKey(bed.entry(), Qt::Key(key), false);
+        quint64 clock = 1000;
+        testbed::pressKey(bed.entry(), Qt::Key(key), false, clock);
         const QStringList once{QStringLiteral("WORDWEAVE: Words must have 3 letters or more!")};
         QCOMPARE(bed.dialogs.messages, once);
         QCOMPARE(bed.player.played, QStringList{QStringLiteral("wrong.wav")});
         for (int repeat = 0; repeat < 8; ++repeat)
-            testbed::pressKey(bed.entry(), Qt::Key(key), true);
+            testbed::repeatKey(bed.entry(), Qt::Key(key), flagged, clock);
         QCOMPARE(bed.dialogs.messages, once);
         QCOMPARE(bed.player.played, QStringList{QStringLiteral("wrong.wav")});
         QCOMPARE(bed.entry()->text(), QStringLiteral("ca"));
         // Let go and press again: judged again.
-        testbed::pressKey(bed.entry(), Qt::Key(key), false);
+        testbed::pressAgain(bed.entry(), Qt::Key(key), clock);
         QCOMPARE(bed.dialogs.messages.size(), 2);
         // A whole word held down scores once.
         bed.dialogs.messages.clear();
         bed.entry()->setText(QStringLiteral("cat"));
-        testbed::pressKey(bed.entry(), Qt::Key(key), false);
-        testbed::pressKey(bed.entry(), Qt::Key(key), true);
+        testbed::pressAgain(bed.entry(), Qt::Key(key), clock);
+        testbed::repeatKey(bed.entry(), Qt::Key(key), flagged, clock);
         QCOMPARE(bed.text(QStringLiteral("lblScore")), QStringLiteral("1"));
         QCOMPARE(bed.found(), QStringLiteral(" cat "));
         QVERIFY(bed.dialogs.messages.isEmpty());

@@ -7,6 +7,7 @@
 #include "authoring/casefold.h"
 #include "authoring/password.h"
 #include "settings/settings.h"
+#include "widgets/heldkey.h"
 #include "widgets/splash.h"
 
 #include <QCloseEvent>
@@ -325,7 +326,7 @@ bool frmAuth::eventFilter(QObject *watched, QEvent *event)
         const int key = press->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             // Held down, it chooses once.
-            if (!press->isAutoRepeat())
+            if (!isHeldRepeat(press))
                 OpenDictionary();
             return true;
         }

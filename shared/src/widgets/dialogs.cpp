@@ -1,5 +1,7 @@
 #include "widgets/dialogs.h"
 
+#include "widgets/heldkey.h"
+
 #include <QApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -14,7 +16,11 @@ Dialogs *g_dialogs = nullptr;
 // run on through box after box. A fresh press answers it.
 class HeldKeysIgnored : public QObject {
 public:
-    HeldKeysIgnored() { qApp->installEventFilter(this); }
+    HeldKeysIgnored()
+    {
+        watchHeldKeys();
+        qApp->installEventFilter(this);
+    }
     ~HeldKeysIgnored() override { qApp->removeEventFilter(this); }
 
 protected:
@@ -27,7 +33,7 @@ protected:
         case Qt::Key_Return:
         case Qt::Key_Enter:
         case Qt::Key_Escape:
-            return key->isAutoRepeat();
+            return isHeldRepeat(key);
         default:
             return false;
         }
