@@ -8,6 +8,7 @@
 #include "settings/settings.h"
 #include "sound/sound.h"
 #include "widgets/clickablepicture.h"
+#include "widgets/heldkey.h"
 #include "widgets/splash.h"
 #include "widgets/twips.h"
 #include "widgets/window.h"
@@ -105,7 +106,8 @@ void frmAnag::buildControls()
     white.setColor(QPalette::WindowText, Qt::black);
     lblAnagram->setPalette(white);
     lblAnagram->setAutoFillBackground(true);
-    lblAnagram->setAccessibleName(QStringLiteral("Anagram"));
+    // A screen reader reads the letters themselves; the purpose goes with them.
+    lblAnagram->setAccessibleDescription(QStringLiteral("The letters of the word to find, in a mixed order"));
 
     lblTxLabel = makeLabel(this, QStringLiteral("lblTxLabel"), twipsRect(0, 1560, 1335, 375),
                            QFont(), Qt::black, right, QStringLiteral("Word"));
@@ -123,6 +125,7 @@ void frmAnag::buildControls()
                          Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Score"));
     lblPlayerScore = makeLabel(this, QStringLiteral("lblPlayerScore"), twipsRect(3840, 4080, 855, 495), scoreFont,
                                Qt::black, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("0"));
+    lblPlayerScore->setAccessibleDescription(QStringLiteral("Your score"));
 
     frSpChar = new QGroupBox(QStringLiteral("Special Characters"), this);
     frSpChar->setObjectName(QStringLiteral("frSpChar"));
@@ -412,7 +415,7 @@ bool frmAnag::eventFilter(QObject *watched, QEvent *event)
         // The Return key and the keypad's Enter are both Enter. Held down,
         // it judges once, as a button acts once.
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (!key->isAutoRepeat())
+            if (!tarrow::isHeldRepeat(key))
                 CheckAnswer(Qt::Key(key->key()));
             return true;
         }

@@ -25,16 +25,19 @@ struct Heard {
     QString anagram;  // lblAnagram
     QString caption;  // lblLbAnagram
     bool windowShown; // frmAnag visible
+    QString captionRead; // lblLbAnagram as a screen reader reads it
 };
 
 class SnapshotPlayer : public tarrow::WavePlayer {
 public:
     void play(const QString &file) override
     {
-        Heard h{file, QString(), QString(), false};
+        Heard h{file, QString(), QString(), false, QString()};
         if (window) {
             h.anagram = window->findChild<QLabel *>(QStringLiteral("lblAnagram"))->text();
-            h.caption = window->findChild<QLabel *>(QStringLiteral("lblLbAnagram"))->text();
+            auto *caption = window->findChild<QLabel *>(QStringLiteral("lblLbAnagram"));
+            h.caption = caption->text();
+            h.captionRead = testbed::readAloud(caption);
             h.windowShown = window->isVisible();
         }
         heard.push_back(h);

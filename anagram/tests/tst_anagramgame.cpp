@@ -73,6 +73,7 @@ private slots:
     void enterKeys_data();
     void enterKeys();
     void enterHeldDown();
+    void labelsReadWhatTheyShow();
     void trafficLightMidWord();
     void specialGeometry_data();
     void specialGeometry();
@@ -286,6 +287,57 @@ void TestAnagramGame::enterHeldDown()
     QTest::keyRelease(bed.entry(), Qt::Key_Return);
     QCOMPARE(bed.window->rules().tries(), 1);
     QVERIFY(anagramtest::isScrambleOf(bed.anagram(), QStringLiteral("cat")));
+    // The second try reveals the word and asks the next; the repeats that
+    // follow, as X11 sends them (a release and a press at one time stamp,
+    // unflagged), judge nothing: no try, no point lost for an empty box.
+    QTest::keyClicks(bed.entry(), QStringLiteral("xyz"));
+    quint64 clock = 1000;
+    testbed::pressAgain(bed.entry(), Qt::Key_Return, clock);
+    QCOMPARE(bed.window->rules().tries(), 0);
+    for (int i = 0; i < 3; ++i)
+        testbed::repeatKey(bed.entry(), Qt::Key_Return, false, clock);
+    QCOMPARE(bed.window->rules().tries(), 0);
+    QCOMPARE(bed.score(), 0);
+}
+
+// A screen reader hears the letters of the anagram, its caption and the
+// score as they change; the purpose goes into the description.
+void TestAnagramGame::labelsReadWhatTheyShow()
+{
+    using testbed::readAloud;
+    Bed bed;
+    bed.writeSettings();
+    makeCatDictionary(bed);
+    bed.start();
+    QLabel *anagram = bed.label(QStringLiteral("lblAnagram"));
+    QLabel *caption = bed.label(QStringLiteral("lblLbAnagram"));
+    QLabel *score = bed.label(QStringLiteral("lblPlayerScore"));
+    QVERIFY2(anagramtest::isScrambleOf(readAloud(anagram), QStringLiteral("cat")), qPrintable(readAloud(anagram)));
+    QCOMPARE(readAloud(anagram), bed.anagram());
+    QCOMPARE(readAloud(caption), QStringLiteral("Anagram"));
+    QCOMPARE(readAloud(score), QStringLiteral("0"));
+
+    // A right answer: the solution under the answer caption while "right" plays.
+    bed.sounds.heard.clear();
+    bed.answer(QStringLiteral("cat"));
+    QCOMPARE(bed.sounds.heard.value(0).file, QStringLiteral("right.wav"));
+    QCOMPARE(bed.sounds.heard.value(0).captionRead, QStringLiteral("Answer"));
+    QCOMPARE(readAloud(score), QStringLiteral("2"));
+    QCOMPARE(readAloud(caption), QStringLiteral("Anagram"));
+    QVERIFY(anagramtest::isScrambleOf(readAloud(anagram), QStringLiteral("cat")));
+
+    // Another word on the first try stays shown.
+    bed.answer(QStringLiteral("act"));
+    QCOMPARE(readAloud(anagram), QStringLiteral("act"));
+    QCOMPARE(readAloud(score), QStringLiteral("4"));
+    bed.click(QStringLiteral("Image2"));
+    bed.answer(QString());
+    QCOMPARE(readAloud(score), QStringLiteral("3"));
+
+    QVERIFY(!readAloud(anagram, QAccessible::Description).isEmpty());
+    QCOMPARE(readAloud(score, QAccessible::Description), QStringLiteral("Your score"));
+    QCOMPARE(readAloud(bed.entry()), QStringLiteral("Your answer"));
+    QCOMPARE(readAloud(bed.control<QWidget>(QStringLiteral("Image2"))), QStringLiteral("Next anagram"));
 }
 
 // The traffic light in the middle of a word: the typed text and the score

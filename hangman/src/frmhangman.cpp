@@ -78,6 +78,8 @@ frmHangman::frmHangman(QWidget *parent) : GameWindow(hangmanAuthoring(), parent)
     Image2 = makeAuthoringPicture(QStringLiteral("Image2"), twipsRect(7080, 240, 480, 480));
     lblword = makeLabel(this, "lblword", twipsRect(360, 840, 2535, 495), namedFont(QStringLiteral("Arial"), 15.75, true),
                         Qt::white, Qt::AlignHCenter | Qt::AlignTop);
+    // The changing labels are read as what they show; their purpose is their description.
+    lblword->setAccessibleDescription(QStringLiteral("The word to guess, a question mark for each letter not found"));
 
     grLetters = new tarrow::LetterGrid(this);
     grLetters->setObjectName(QStringLiteral("grLetters"));
@@ -106,10 +108,12 @@ frmHangman::frmHangman(QWidget *parent) : GameWindow(hangmanAuthoring(), parent)
                         QStringLiteral("Hanged"));
     losses = makeLabel(this, "losses", twipsRect(2040, 4200, 975, 495),
                        namedFont(QStringLiteral("Times New Roman"), 24), kPaleYellow, topLeft);
+    losses->setAccessibleDescription(QStringLiteral("Words lost"));
     lblScore = makeLabel(this, "lblScore", twipsRect(120, 4800, 1575, 495), posterFont(24), kPaleYellow, posterAlignment(Qt::AlignLeft),
                          QStringLiteral("Reprieved"));
     wins = makeLabel(this, "wins", twipsRect(2055, 4800, 975, 495), namedFont(QStringLiteral("Times New Roman"), 24),
                      kPaleYellow, topLeft);
+    wins->setAccessibleDescription(QStringLiteral("Words solved"));
     Label1 = makeLabel(this, "Label1", twipsRect(240, 5400, 615, 375), posterFont(21.75), kPaleYellow, posterAlignment(Qt::AlignLeft),
                        QStringLiteral("Level"));
 

@@ -6,6 +6,7 @@
 #include "authoring/password.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -116,6 +117,7 @@ private slots:
     void brokenFileKeepsDictionary();
     void newFileKeepsSide();
     void settingsFeedGate();
+    void unusableHashNamesTheFile();
 };
 
 void TestHangmanAuthoring::initTestCase()
@@ -406,6 +408,30 @@ void TestHangmanAuthoring::settingsFeedGate()
         QTest::mouseClick(auth.cmdReturn, Qt::LeftButton);
     });
     QVERIFY(opened);
+}
+
+// The settings file's hash cannot be used: the gate says so under the
+// game's title, naming the file the game read.
+void TestHangmanAuthoring::unusableHashNamesTheFile()
+{
+    Bed bed;
+    makeDictionaries(bed);
+    Bed::writeFile(bed.folder() + QLatin1String("/Hangman.ini"),
+                   QStringLiteral("Password hash,pbkdf2-sha256$700000$00ff$00112233445566778899aabbccddeeff\n"));
+    bed.start();
+    // Nothing is said at start-up.
+    QVERIFY(bed.dialogs.messages.isEmpty());
+    bool opened = false;
+    bed.visitAuthoring(QStringLiteral("quill"), [&](tarrow::frmAuth &) { opened = true; });
+    QVERIFY(!opened);
+    QCOMPARE(bed.dialogs.messages.size(), 1);
+    const QString message = bed.dialogs.messages.first();
+    QVERIFY2(message.startsWith(QLatin1String("HANGMAN: ")), qPrintable(message));
+    QVERIFY2(message.contains(QFileInfo(bed.folder() + QLatin1String("/Hangman.ini")).absoluteFilePath()),
+             qPrintable(message));
+    QVERIFY2(message.contains(QLatin1String("\"Password hash\"")), qPrintable(message));
+    QVERIFY2(message.contains(QLatin1String("more than 500000 rounds")), qPrintable(message));
+    QVERIFY(bed.window->isVisible());
 }
 
 QTEST_MAIN(TestHangmanAuthoring)

@@ -28,6 +28,7 @@ private slots:
     void missingWordIdPlaysNoRecording();
     void gridTakesOnlyPlayerChoices();
     void seededDrawsStay();
+    void labelsReadWhatTheyShow();
 
 private:
     static QStringList lettersOf(const QStringList &played, const QString &cd)
@@ -470,6 +471,40 @@ void TestHangmanGame::seededDrawsStay()
              QStringLiteral("agua:???? ocho:??? cama:???? tierra:?????? calle:???? llama:???? agua:???? "
                             "tierra:?????? noche:???? queso:????? ciudad:?????? luna:???? mar:??? gato:???? "
                             "agua:???? gato:???? ocho:??? ocho:??? hoja:???? cama:????"));
+}
+
+// A screen reader hears the word row and the counters as they change, with
+// what they are for as their description.
+void TestHangmanGame::labelsReadWhatTheyShow()
+{
+    using testbed::readAloud;
+    Bed bed;
+    bed.makeDictionary(Bed::latinLetters(), {{QStringLiteral("kiwi")}});
+    bed.start();
+    QLabel *word = bed.label(QStringLiteral("lblword"));
+    QLabel *wins = bed.label(QStringLiteral("wins"));
+    QLabel *losses = bed.label(QStringLiteral("losses"));
+    bed.click(QStringLiteral("Image1"));
+    QCOMPARE(readAloud(word), QStringLiteral("????"));
+    bed.pick(QStringLiteral("i"));
+    QCOMPARE(readAloud(word), QStringLiteral("?i?i"));
+    bed.pick(QStringLiteral("k"));
+    bed.pick(QStringLiteral("w"));
+    QCOMPARE(readAloud(word), QStringLiteral("kiwi"));
+    QCOMPARE(readAloud(wins), QStringLiteral("1"));
+
+    bed.click(QStringLiteral("Image1"));
+    for (const char *miss : {"a", "b", "c", "d", "e", "f"})
+        bed.pick(QLatin1String(miss));
+    QCOMPARE(readAloud(losses), QStringLiteral("1"));
+    QCOMPARE(readAloud(word), QStringLiteral("kiwi"));
+
+    QVERIFY(!readAloud(word, QAccessible::Description).isEmpty());
+    QCOMPARE(readAloud(wins, QAccessible::Description), QStringLiteral("Words solved"));
+    QCOMPARE(readAloud(losses, QAccessible::Description), QStringLiteral("Words lost"));
+    // The pictures that act keep their names.
+    QCOMPARE(readAloud(bed.control<QWidget>(QStringLiteral("Image1"))), QStringLiteral("New word"));
+    QCOMPARE(readAloud(bed.control<QWidget>(QStringLiteral("Image4_3"))), QStringLiteral("Level 3"));
 }
 
 QTEST_MAIN(TestHangmanGame)

@@ -89,6 +89,8 @@ WordSearch::WordSearch(QWidget *parent) : GameWindow(searchAuthoring(), parent)
                        Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("SCORE"));
     lblScore = makeLabel(this, QStringLiteral("lblScore"), twipsRect(5040, 5280, 735, 495), mead,
                          QColor(128, 0, 0), centred, QStringLiteral("0"));
+    // Read as the number it shows; what it counts is its description.
+    lblScore->setAccessibleDescription(QStringLiteral("Your score"));
     Image5 = makeExitPicture(QStringLiteral("Image5"), twipsRect(5880, 5280, 480, 480));
 
     dbWords = new tarrow::DataControl(QStringLiteral("dbWords"), tarrow::kDefaultDictionary, QStringLiteral("Default"),

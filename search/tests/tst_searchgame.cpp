@@ -28,8 +28,11 @@ private slots:
     void selections_data();
     void selections();
     void keyboardChoice();
+    void heldEnterActsOnceAcrossTheBox_data();
+    void heldEnterActsOnceAcrossTheBox();
     void programMovesAreNoChoices();
     void foundTwice();
+    void scoreReadsWhatItShows();
     void acceptedThroughQuestion();
     void enterOnTheQuestionRefuses();
     void trafficLight();
@@ -268,6 +271,44 @@ void TestSearchGame::keyboardChoice()
     QCOMPARE(bed.score(), QStringLiteral("1"));
 }
 
+void TestSearchGame::heldEnterActsOnceAcrossTheBox_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("flagged");
+    for (const bool flagged : {true, false}) {
+        const char *how = flagged ? "flagged" : "x11 pairs";
+        QTest::addRow("return, %s", how) << int(Qt::Key_Return) << flagged;
+        QTest::addRow("keypad enter, %s", how) << int(Qt::Key_Enter) << flagged;
+        QTest::addRow("space, %s", how) << int(Qt::Key_Space) << flagged;
+    }
+}
+
+// Held down, the key that chose the cell twice brings up one length message;
+// its repeats, once the box is closed, choose nothing more.
+void TestSearchGame::heldEnterActsOnceAcrossTheBox()
+{
+    QFETCH(int, key);
+    QFETCH(bool, flagged);
+    SearchBed bed;
+    bed.makeDictionary(testbed::latinLetters(), kWords);
+    bed.layBoard(testbed::latinLetters(), kBoard);
+    auto &w = bed.start();
+    bed.forget();
+    quint64 clock = 1000;
+    testbed::pressKey(bed.grid(), Qt::Key(key), false, clock);
+    testbed::pressAgain(bed.grid(), Qt::Key(key), clock);
+    QCOMPARE(bed.dialogs.messages, QStringList{kTooShort});
+    QCOMPARE(bed.played(), QStringList{QStringLiteral("wrong.wav")});
+    for (int repeat = 0; repeat < 8; ++repeat)
+        testbed::repeatKey(bed.grid(), Qt::Key(key), flagged, clock);
+    QCOMPARE(bed.dialogs.messages, QStringList{kTooShort});
+    QCOMPARE(bed.played(), QStringList{QStringLiteral("wrong.wav")});
+    QVERIFY(!w.game().selectionStarted());
+    // Let go and press again: a new selection starts.
+    testbed::pressAgain(bed.grid(), Qt::Key(key), clock);
+    QVERIFY(w.game().selectionStarted());
+}
+
 void TestSearchGame::programMovesAreNoChoices()
 {
     SearchBed bed;
@@ -307,6 +348,26 @@ void TestSearchGame::foundTwice()
     // The same letters the other way are another word.
     bed.select(0, 2, 0, 0);
     QCOMPARE(bed.dialogs.messages, QStringList{kQuestion});
+}
+
+// A screen reader hears the score as it changes; its purpose is its description.
+void TestSearchGame::scoreReadsWhatItShows()
+{
+    using testbed::readAloud;
+    SearchBed bed;
+    bed.makeDictionary(testbed::latinLetters(), kWords);
+    bed.layBoard(testbed::latinLetters(), kBoard);
+    bed.start();
+    QLabel *score = bed.label(QStringLiteral("lblScore"));
+    QCOMPARE(readAloud(score), QStringLiteral("0"));
+    bed.select(0, 0, 0, 2);
+    QCOMPARE(readAloud(score), QStringLiteral("1"));
+    bed.select(0, 0, 2, 0);
+    QCOMPARE(readAloud(score), QStringLiteral("2"));
+    QCOMPARE(readAloud(score, QAccessible::Description), QStringLiteral("Your score"));
+    bed.click(QStringLiteral("Image1"));
+    QCOMPARE(readAloud(score), QStringLiteral("0"));
+    QCOMPARE(readAloud(bed.wordsBox()), QStringLiteral("Words found"));
 }
 
 void TestSearchGame::acceptedThroughQuestion()

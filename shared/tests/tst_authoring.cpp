@@ -129,6 +129,8 @@ private slots:
     void gate_data();
     void gate();
     void configuredPasswordHash();
+    void unusableHashSaysWhy_data();
+    void unusableHashSaysWhy();
     void gateFoldsCase_data();
     void gateFoldsCase();
     void pathJoin_data();
@@ -212,6 +214,50 @@ void TestAuthoring::configuredPasswordHash()
     m_bed->dialogs.replies << QStringLiteral("InkWell");
     visit(game, [&](frmAuth &) { opened = true; });
     QVERIFY(opened);
+    QVERIFY(m_bed->dialogs.messages.isEmpty());
+}
+
+// A setting no password can meet refuses every password, "quill" too, and
+// tells the teacher who tries which file and key to mend, and why. Cancel
+// stays silent, as at every gate.
+void TestAuthoring::unusableHashSaysWhy_data()
+{
+    QTest::addColumn<QString>("hash");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("malformed") << "quill" << "is malformed";
+    QTest::newRow("malformed rounds") << "pbkdf2-sha256$lots$00ff$00112233445566778899aabbccddeeff" << "is malformed";
+    QTest::newRow("too many rounds") << "pbkdf2-sha256$500001$00ff$00112233445566778899aabbccddeeff"
+                                     << "asks for more than 500000 rounds";
+}
+
+void TestAuthoring::unusableHashSaysWhy()
+{
+    QFETCH(QString, hash);
+    QFETCH(QString, why);
+    FakeGame game;
+    game.show();
+    const QString file = m_bed->path(QStringLiteral("Game.ini"));
+    game.authoring.setPasswordHash(hash, file);
+    bool opened = false;
+    for (const QString reply : {"quill", "QUILL", "feather"}) {
+        m_bed->dialogs.replies << reply;
+        visit(game, [&](frmAuth &) { opened = true; });
+    }
+    QVERIFY(!opened);
+    QVERIFY(game.log.isEmpty());
+    QCOMPARE(m_bed->dialogs.messages.size(), 3);
+    const QString message = m_bed->dialogs.messages.first();
+    QVERIFY2(message.startsWith(QLatin1String("GAME: The password setting cannot be used")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("\"Password hash\"")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("\"%1\"").arg(file)), qPrintable(message));
+    QVERIFY2(message.contains(why), qPrintable(message));
+    // Nothing of what was typed.
+    QVERIFY(!message.contains(QLatin1String("feather")));
+
+    m_bed->dialogs.messages.clear();
+    m_bed->dialogs.replies << QString();
+    visit(game, [&](frmAuth &) { opened = true; });
+    QVERIFY(!opened);
     QVERIFY(m_bed->dialogs.messages.isEmpty());
 }
 

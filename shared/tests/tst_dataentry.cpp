@@ -3,6 +3,7 @@
 #include "data/dictionary.h"
 #include "frame.h"
 #include "testbed.h"
+#include "widgets/twips.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -71,7 +72,11 @@ private slots:
     void counter();
     void otherCodesClamp();
     void emptyTable();
+    void updateStoresSizes_data();
     void updateStoresSizes();
+    void screenReaderReadsTheWindow();
+    void captionsShowWhole_data();
+    void captionsShowWhole();
     void addNewRecord();
     void editsStoredOnMove();
     void failedStoreOnMoveKeepsTheRecord_data();
@@ -196,28 +201,83 @@ void TestDataEntry::emptyTable()
     QVERIFY(storedRows(empty).isEmpty());
 }
 
+// Sizes count characters: blanks count, an accented letter is one, and so is
+// a letter outside the basic plane, though it takes two UTF-16 units.
+void TestDataEntry::updateStoresSizes_data()
+{
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<int>("homeSize");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("targetSize");
+    QTest::newRow("trailing blank, accent") << "horse " << 6 << "château" << 7;
+    QTest::newRow("outside the basic plane") << "clef 𝄞" << 6 << "𝄞" << 1;
+    QTest::newRow("two of them") << "𝄞𝄞" << 2 << "𝄞 sol" << 5;
+}
+
 void TestDataEntry::updateStoresSizes()
 {
+    QFETCH(QString, home);
+    QFETCH(int, homeSize);
+    QFETCH(QString, target);
+    QFETCH(int, targetSize);
     clickArrows(QStringLiteral("n"));
     m_window->txtHomeWord->clear();
-    QTest::keyClicks(m_window->txtHomeWord, QStringLiteral("horse "));
-    m_window->txtTargetWord->setText(QStringLiteral("château"));
+    // Typed as a keyboard of that language would send it, in one key.
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, home);
+    QCoreApplication::sendEvent(m_window->txtHomeWord, &typed);
+    QCOMPARE(m_window->txtHomeWord->text(), home);
+    m_window->txtTargetWord->setText(target);
     m_window->DBCombo1->setCurrentIndex(1);
     QTest::mouseClick(m_window->cmdUpdate, Qt::LeftButton);
     QVERIFY(m_bed->dialogs.messages.isEmpty());
 
     const QList<Row> rows = storedRows(m_path);
     QCOMPARE(rows.size(), 3);
-    QCOMPARE(rows[1].home.toString(), QStringLiteral("horse "));
-    QCOMPARE(rows[1].homeSize.toInt(), 6);
-    QCOMPARE(rows[1].target.toString(), QStringLiteral("château"));
-    QCOMPARE(rows[1].targetSize.toInt(), 7);
+    QCOMPARE(rows[1].home.toString(), home);
+    QCOMPARE(rows[1].homeSize.toInt(), homeSize);
+    QCOMPARE(rows[1].target.toString(), target);
+    QCOMPARE(rows[1].targetSize.toInt(), targetSize);
     QCOMPARE(rows[1].category.toString(), QStringLiteral("Food"));
     // An untouched empty field stays empty (Null), not "".
     QVERIFY(rows[1].homeDesc.isNull());
     QCOMPARE(rows[0].home.toString(), QStringLiteral("home0"));
     QCOMPARE(m_window->dbDataBar->caption(), QStringLiteral("Record: 2 / 3"));
-    QCOMPARE(m_window->txtHomeWord->text(), QStringLiteral("horse "));
+    QCOMPARE(m_window->txtHomeWord->text(), home);
+}
+
+// A screen reader hears the record counter as it reads, each box by its
+// caption and each arrow by its move.
+void TestDataEntry::screenReaderReadsTheWindow()
+{
+    using testbed::readAloud;
+    auto *counter = m_window->dbDataBar->findChild<QLabel *>(QStringLiteral("caption"));
+    QVERIFY(counter);
+    clickArrows(QStringLiteral("n"));
+    QCOMPARE(readAloud(counter), QStringLiteral("Record: 2 / 3"));
+    clickArrows(QStringLiteral("l"));
+    QCOMPARE(readAloud(counter), QStringLiteral("Record: 3 / 3"));
+    QCOMPARE(readAloud(counter, QAccessible::Description), QStringLiteral("Record position"));
+
+    const QList<QPair<QWidget *, QString>> boxes = {
+        {m_window->txtHomeWord, QStringLiteral("Home word")},
+        {m_window->txtWordType, QStringLiteral("Home type")},
+        {m_window->txtHomeDesc, QStringLiteral("Home description")},
+        {m_window->txtTargetWord, QStringLiteral("Target word")},
+        {m_window->txtTargetType, QStringLiteral("Target type")},
+        {m_window->txtTargetDesc, QStringLiteral("Target description")},
+    };
+    for (const auto &[box, caption] : boxes)
+        QCOMPARE(readAloud(box), caption);
+    // A combo box is read by its choice; its caption labels it.
+    const auto labels =
+        QAccessible::queryAccessibleInterface(m_window->DBCombo1)->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("Category"));
+    RecordNavigator *bar = m_window->dbDataBar;
+    QCOMPARE(readAloud(bar->first), QStringLiteral("First record"));
+    QCOMPARE(readAloud(bar->previous), QStringLiteral("Previous record"));
+    QCOMPARE(readAloud(bar->next), QStringLiteral("Next record"));
+    QCOMPARE(readAloud(bar->last), QStringLiteral("Last record"));
 }
 
 void TestDataEntry::addNewRecord()
@@ -370,6 +430,60 @@ void TestDataEntry::repointStartsAgain()
     QCOMPARE(m_window->txtHomeWord->text(), QStringLiteral("home0"));
     clickArrows(QStringLiteral("n"));
     QCOMPARE(m_window->dbDataBar->caption(), QStringLiteral("Record: 2 / 5"));
+}
+
+void TestDataEntry::captionsShowWhole_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<double>("points");
+    QTest::newRow("the window's own font") << QString() << 0.0;
+    QTest::newRow("a wide sans face") << "DejaVu Sans" << 10.0;
+    QTest::newRow("larger") << "DejaVu Sans" << 13.0;
+    QTest::newRow("far too large for two lines") << "DejaVu Serif" << 24.0;
+}
+
+// Each caption shows whole in the window's font, at its place, and covers
+// no other control.
+void TestDataEntry::captionsShowWhole()
+{
+    QFETCH(QString, family);
+    QFETCH(double, points);
+    if (points > 0) {
+        QFont font(family);
+        font.setPointSizeF(points);
+        m_window->setFont(font);
+    }
+    const QList<QLabel *> captions = {m_window->Label1, m_window->Label2, m_window->Label3, m_window->Label4,
+                                      m_window->Label5, m_window->Label6, m_window->Label7};
+    const QList<int> tops = {120, 600, 1080, 2040, 2520, 3000, 3960};
+    for (qsizetype i = 0; i < captions.size(); ++i) {
+        QLabel *caption = captions[i];
+        const QString name = caption->objectName();
+        QCOMPARE(caption->pos(), twipsRect(0, tops[i], 1455, 375).topLeft());
+        QCOMPARE(caption->width(), twipsRect(0, tops[i], 1455, 375).width());
+        const QFontMetrics metrics(caption->font());
+        const QRect room = caption->contentsRect();
+        for (const QString &word : caption->text().split(QLatin1Char(' ')))
+            QVERIFY2(metrics.horizontalAdvance(word) <= room.width(), qPrintable(name + QLatin1String(": ") + word));
+        const QRect needed =
+            metrics.boundingRect(room, int(caption->alignment()) | (caption->wordWrap() ? Qt::TextWordWrap : 0),
+                                 caption->text());
+        QVERIFY2(room.contains(needed), qPrintable(QStringLiteral("%1 is cut: needs %2 x %3 at %4, %5 in %6 x %7, %8 pt")
+                                                       .arg(name)
+                                                       .arg(needed.width())
+                                                       .arg(needed.height())
+                                                       .arg(needed.x())
+                                                       .arg(needed.y())
+                                                       .arg(room.width())
+                                                       .arg(room.height())
+                                                       .arg(caption->font().pointSizeF())));
+        for (QWidget *other : m_window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (other == caption || !other->isVisibleTo(m_window.get()))
+                continue;
+            QVERIFY2(!caption->geometry().intersects(other->geometry()),
+                     qPrintable(name + QLatin1String(" covers ") + other->objectName()));
+        }
+    }
 }
 
 QTEST_MAIN(TestDataEntry)

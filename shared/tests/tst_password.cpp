@@ -17,6 +17,8 @@ private slots:
     void configuredHash();
     void malformedHashLetsNobodyIn_data();
     void malformedHashLetsNobodyIn();
+    void hashProblem_data();
+    void hashProblem();
     void roundCap_data();
     void roundCap();
     void foldCase_data();
@@ -126,6 +128,41 @@ void TestPassword::malformedHashLetsNobodyIn()
     QTest::ignoreMessage(QtWarningMsg, named);
     QVERIFY(!passwordMatches(QStringLiteral("quill"), hash));
     QVERIFY(!passwordMatches(hash, hash));
+}
+
+// Why a setting cannot be used, as the gate tells the teacher.
+void TestPassword::hashProblem_data()
+{
+    QTest::addColumn<QString>("hash");
+    QTest::addColumn<int>("problem");
+    const int none = int(PasswordHashProblem::None);
+    const int malformed = int(PasswordHashProblem::Malformed);
+    const int tooMany = int(PasswordHashProblem::TooManyRounds);
+    const QString tail = QStringLiteral("$00ff$00112233445566778899aabbccddeeff");
+    QTest::newRow("none: the default password") << "" << none;
+    QTest::newRow("blanks only") << "  " << none;
+    QTest::newRow("usable") << "pbkdf2-sha256$1000" + tail << none;
+    QTest::newRow("at the cap") << "pbkdf2-sha256$500000" + tail << none;
+    QTest::newRow("plain text") << "quill" << malformed;
+    QTest::newRow("other method") << "sha1$1000" + tail << malformed;
+    QTest::newRow("no rounds") << "pbkdf2-sha256$0" + tail << malformed;
+    QTest::newRow("rounds not a number") << "pbkdf2-sha256$many" + tail << malformed;
+    QTest::newRow("negative rounds") << "pbkdf2-sha256$-5" + tail << malformed;
+    QTest::newRow("not hex") << "pbkdf2-sha256$10$zz$00112233445566778899aabbccddeeff" << malformed;
+    QTest::newRow("short hash") << "pbkdf2-sha256$10$00ff$0011" << malformed;
+    QTest::newRow("too many rounds and not hex") << "pbkdf2-sha256$900000$zz$0011" << malformed;
+    QTest::newRow("one round over the cap") << "pbkdf2-sha256$500001" + tail << tooMany;
+    QTest::newRow("two thousand million") << "pbkdf2-sha256$2000000000" + tail << tooMany;
+    QTest::newRow("beyond any number") << "pbkdf2-sha256$99999999999999999999999" + tail << tooMany;
+}
+
+void TestPassword::hashProblem()
+{
+    QFETCH(QString, hash);
+    QFETCH(int, problem);
+    QCOMPARE(int(passwordHashProblem(hash)), problem);
+    if (!hash.trimmed().isEmpty())
+        QCOMPARE(isValidPasswordHash(hash), problem == int(PasswordHashProblem::None));
 }
 
 // The cap keeps one check to about a second; the README's count lies well below it.

@@ -1,9 +1,14 @@
 // The keyboard on the frame's acting controls: a key held down acts once.
 #include "widgets/clickablepicture.h"
+#include "widgets/dialogs.h"
 #include "widgets/lettergrid.h"
 #include "widgets/window.h"
+#include "testbed.h"
 
+#include <QApplication>
+#include <QInputDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -14,6 +19,8 @@ private slots:
     void heldKeyClicksPictureOnce();
     void heldKeyChoosesCellOnce_data();
     void heldKeyChoosesCellOnce();
+    void heldKeyDoesNotAnswerABox_data();
+    void heldKeyDoesNotAnswerABox();
     void backgroundPicture_data();
     void backgroundPicture();
 };
@@ -26,12 +33,18 @@ void press(QWidget *widget, Qt::Key key, bool repeat)
     QCoreApplication::sendEvent(widget, &event);
 }
 
+// Each key, its repeats flagged by Qt or sent as X11 sends them (a release
+// and a press at one time stamp) without the flag.
 void keyData()
 {
     QTest::addColumn<int>("key");
-    QTest::newRow("space") << int(Qt::Key_Space);
-    QTest::newRow("return") << int(Qt::Key_Return);
-    QTest::newRow("enter") << int(Qt::Key_Enter);
+    QTest::addColumn<bool>("flagged");
+    for (const bool flagged : {true, false}) {
+        const char *how = flagged ? "flagged" : "x11 pairs";
+        QTest::addRow("space, %s", how) << int(Qt::Key_Space) << flagged;
+        QTest::addRow("return, %s", how) << int(Qt::Key_Return) << flagged;
+        QTest::addRow("enter, %s", how) << int(Qt::Key_Enter) << flagged;
+    }
 }
 } // namespace
 
@@ -40,15 +53,19 @@ void TestWidgets::heldKeyClicksPictureOnce_data() { keyData(); }
 void TestWidgets::heldKeyClicksPictureOnce()
 {
     QFETCH(int, key);
+    QFETCH(bool, flagged);
     tarrow::ClickablePicture picture;
     QSignalSpy clicked(&picture, &tarrow::ClickablePicture::clicked);
-    press(&picture, Qt::Key(key), false);
-    press(&picture, Qt::Key(key), true);
-    press(&picture, Qt::Key(key), true);
+    quint64 clock = 1000;
+    testbed::pressKey(&picture, Qt::Key(key), false, clock);
+    testbed::repeatKey(&picture, Qt::Key(key), flagged, clock);
+    testbed::repeatKey(&picture, Qt::Key(key), flagged, clock);
     QCOMPARE(clicked.size(), 1);
     // Let go and press again: a second click.
-    press(&picture, Qt::Key(key), false);
+    testbed::pressAgain(&picture, Qt::Key(key), clock);
     QCOMPARE(clicked.size(), 2);
+    press(&picture, Qt::Key(key), false);
+    QCOMPARE(clicked.size(), 3);
 }
 
 void TestWidgets::heldKeyChoosesCellOnce_data() { keyData(); }
@@ -56,18 +73,20 @@ void TestWidgets::heldKeyChoosesCellOnce_data() { keyData(); }
 void TestWidgets::heldKeyChoosesCellOnce()
 {
     QFETCH(int, key);
+    QFETCH(bool, flagged);
     tarrow::LetterGrid grid;
     grid.setRows(2);
     grid.setColumns(3);
     QSignalSpy chosen(&grid, &tarrow::LetterGrid::cellChosen);
-    press(&grid, Qt::Key(key), false);
-    press(&grid, Qt::Key(key), true);
+    quint64 clock = 1000;
+    testbed::pressKey(&grid, Qt::Key(key), false, clock);
+    testbed::repeatKey(&grid, Qt::Key(key), flagged, clock);
     QCOMPARE(chosen.size(), 1);
     // The arrows still repeat: a held Right walks along the row.
-    press(&grid, Qt::Key_Right, false);
-    press(&grid, Qt::Key_Right, true);
+    testbed::pressAgain(&grid, Qt::Key_Right, clock);
+    testbed::repeatKey(&grid, Qt::Key_Right, flagged, clock);
     QCOMPARE(grid.currentColumn(), 2);
-    press(&grid, Qt::Key(key), false);
+    testbed::pressAgain(&grid, Qt::Key(key), clock);
     QCOMPARE(chosen.size(), 2);
     QCOMPARE(chosen.last(), (QVariantList{0, 2}));
 }
@@ -100,6 +119,71 @@ void TestWidgets::backgroundPicture()
         QCOMPARE(brush.style(), Qt::SolidPattern);
         QCOMPARE(brush.color(), QColor(74, 30, 20));
     }
+}
+
+void TestWidgets::heldKeyDoesNotAnswerABox_data()
+{
+    QTest::addColumn<bool>("input");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("flagged");
+    for (const bool flagged : {true, false}) {
+        const char *how = flagged ? "flagged" : "x11 pairs";
+        QTest::addRow("message, return, %s", how) << false << int(Qt::Key_Return) << flagged;
+        QTest::addRow("message, enter, %s", how) << false << int(Qt::Key_Enter) << flagged;
+        QTest::addRow("message, escape, %s", how) << false << int(Qt::Key_Escape) << flagged;
+        QTest::addRow("input, return, %s", how) << true << int(Qt::Key_Return) << flagged;
+        QTest::addRow("input, escape, %s", how) << true << int(Qt::Key_Escape) << flagged;
+    }
+}
+
+// The repeats of a key held down since before a box came up do not answer
+// it; a fresh press of the key does. The real boxes, not scripted ones.
+void TestWidgets::heldKeyDoesNotAnswerABox()
+{
+    QFETCH(bool, input);
+    QFETCH(int, key);
+    QFETCH(bool, flagged);
+    tarrow::setDialogs(nullptr);
+    bool openAfterRepeats = false;
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        QVERIFY(box);
+        QWidget *focus = box->focusWidget() ? box->focusWidget() : box;
+        if (input)
+            QTest::keyClicks(focus, QStringLiteral("quill"));
+        // The key was pressed before the box came up, and is held on.
+        quint64 clock = 5000;
+        for (int repeat = 0; repeat < 5; ++repeat)
+            testbed::repeatKey(focus, Qt::Key(key), flagged, clock);
+        QCoreApplication::processEvents();
+        openAfterRepeats = box->isVisible();
+        testbed::pressAgain(focus, Qt::Key(key), clock);
+        QCoreApplication::processEvents();
+        answered = !box->isVisible();
+    });
+    // Should a step fail, the box is closed all the same.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (QWidget *box = QApplication::activeModalWidget())
+            box->close();
+    });
+    guard.start(5000);
+    QString reply;
+    if (input)
+        reply = tarrow::dialogs().input(nullptr, QStringLiteral("Password"), QStringLiteral("Authoring"), true);
+    else
+        tarrow::dialogs().message(nullptr, QStringLiteral("Words must have 3 letters or more!"), QStringLiteral("WORDWEAVE"));
+    QVERIFY(openAfterRepeats);
+    QVERIFY(answered);
+    if (input)
+        QCOMPARE(reply, key == Qt::Key_Return ? QStringLiteral("quill") : QString());
+    // Once the box is closed, the repeats go to the window as before.
+    QLineEdit line;
+    QSignalSpy returned(&line, &QLineEdit::returnPressed);
+    press(&line, Qt::Key_Return, true);
+    QCOMPARE(returned.size(), 1);
 }
 
 QTEST_MAIN(TestWidgets)

@@ -9,6 +9,7 @@
 #include "sound/sound.h"
 #include "sound/wordsound.h"
 #include "widgets/clickablepicture.h"
+#include "widgets/heldkey.h"
 #include "widgets/lettergrid.h"
 #include "widgets/splash.h"
 #include "widgets/twips.h"
@@ -18,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -74,6 +76,7 @@ Wordweave::Wordweave(QWidget *parent) : GameWindow(wordweaveAuthoring(), parent)
     txtEnter->setObjectName(QStringLiteral("txtEnter"));
     txtEnter->setGeometry(twipsRect(1800, 720, 4575, 615));
     txtEnter->setAccessibleName(QStringLiteral("Your word"));
+    txtEnter->installEventFilter(this);
 
     Label2 = makeLabel(this, QStringLiteral("Label2"), twipsRect(1800, 1440, 3615, 495), ransomFont(21.75),
                        QColor(0, 192, 0), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Label2"));
@@ -110,12 +113,13 @@ Wordweave::Wordweave(QWidget *parent) : GameWindow(wordweaveAuthoring(), parent)
                          QStringLiteral(":/wordweave/computer.png"), QStringLiteral("Computer's turn"));
     lblCScore = makeLabel(this, QStringLiteral("lblCScore"), twipsRect(3120, 5295, 735, 495), ransomFont(21.75),
                           QColor(192, 0, 192), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("0"));
-    lblCScore->setAccessibleName(QStringLiteral("Computer's count"));
+    // Read as the number it shows; what it counts is its description.
+    lblCScore->setAccessibleDescription(QStringLiteral("Computer's count"));
     Label3 = makeLabel(this, QStringLiteral("Label3"), twipsRect(3960, 5265, 1215, 495), ransomFont(21.75),
                        QColor(0, 0, 255), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("SCORE"));
     lblScore = makeLabel(this, QStringLiteral("lblScore"), twipsRect(5040, 5280, 735, 495), ransomFont(21.75),
                          QColor(0, 128, 0), Qt::AlignCenter, QStringLiteral("0"));
-    lblScore->setAccessibleName(QStringLiteral("Your score"));
+    lblScore->setAccessibleDescription(QStringLiteral("Your score"));
     Image5 = makeExitPicture(QStringLiteral("Image5"), twipsRect(5880, 5280, 480, 480));
 
     // The keyboard goes round the controls that act, in the order a round is played.
@@ -143,7 +147,6 @@ Wordweave::Wordweave(QWidget *parent) : GameWindow(wordweaveAuthoring(), parent)
     connect(Image2, &tarrow::ClickablePicture::clicked, this, &Wordweave::CheckWord);
     connect(Image4, &tarrow::ClickablePicture::clicked, this, &Wordweave::FindAllWords);
     connect(grLetters, &tarrow::LetterGrid::cellChosen, this, &Wordweave::AppendLetter);
-    connect(txtEnter, &QLineEdit::returnPressed, this, &Wordweave::SubmitOnEnter);
 }
 
 Wordweave::~Wordweave() = default;
@@ -222,6 +225,22 @@ void Wordweave::AppendLetter()
 }
 
 void Wordweave::SubmitOnEnter() { CheckWord(); }
+
+bool Wordweave::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txtEnter && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        // The Return key and the keypad's Enter are both Enter. Held down,
+        // it judges once, as a button acts once, also after the message
+        // box that its first press brought up.
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (!tarrow::isHeldRepeat(key))
+                SubmitOnEnter();
+            return true;
+        }
+    }
+    return GameWindow::eventFilter(watched, event);
+}
 
 void Wordweave::CanFormWord(QString &word, int &verdict) const { verdict = m_rules.canFormWord(word) ? 1 : 0; }
 
@@ -401,6 +420,9 @@ void Wordweave::FindAllWords()
         }
     } catch (const tarrow::DataError &error) {
         failed = true;
+        // A search that failed lists nothing: the box shows again the words
+        // the game holds as found, so that it refuses only what it shows.
+        txtWordsFound->setPlainText(m_rules.foundText());
         setSearchCaption(QString());
         showError(error.message());
     }

@@ -62,6 +62,9 @@ public slots:
     void CheckWord();
     void FindAllWords();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void ReadSettings();
     void LoadLetters();

@@ -111,6 +111,50 @@ private slots:
         QCOMPARE(bed.entry()->text(), QStringLiteral("cat"));
     }
 
+    // Enter held down in the entry box judges once: one length message, and
+    // its repeats after the box is closed judge nothing more.
+    void heldEnterActsOnceAcrossTheBox_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("flagged");
+        for (const bool flagged : {true, false}) {
+            const char *how = flagged ? "flagged" : "x11 pairs";
+            QTest::addRow("return, %s", how) << int(Qt::Key_Return) << flagged;
+            QTest::addRow("keypad enter, %s", how) << int(Qt::Key_Enter) << flagged;
+        }
+    }
+    void heldEnterActsOnceAcrossTheBox()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, flagged);
+        Bed bed;
+        makeGame(bed);
+        bed.start();
+        bed.player.played.clear();
+        QTest::keyClicks(bed.entry(), QStringLiteral("ca"));
+        quint64 clock = 1000;
+        testbed::pressKey(bed.entry(), Qt::Key(key), false, clock);
+        const QStringList once{QStringLiteral("WORDWEAVE: Words must have 3 letters or more!")};
+        QCOMPARE(bed.dialogs.messages, once);
+        QCOMPARE(bed.player.played, QStringList{QStringLiteral("wrong.wav")});
+        for (int repeat = 0; repeat < 8; ++repeat)
+            testbed::repeatKey(bed.entry(), Qt::Key(key), flagged, clock);
+        QCOMPARE(bed.dialogs.messages, once);
+        QCOMPARE(bed.player.played, QStringList{QStringLiteral("wrong.wav")});
+        QCOMPARE(bed.entry()->text(), QStringLiteral("ca"));
+        // Let go and press again: judged again.
+        testbed::pressAgain(bed.entry(), Qt::Key(key), clock);
+        QCOMPARE(bed.dialogs.messages.size(), 2);
+        // A whole word held down scores once.
+        bed.dialogs.messages.clear();
+        bed.entry()->setText(QStringLiteral("cat"));
+        testbed::pressAgain(bed.entry(), Qt::Key(key), clock);
+        testbed::repeatKey(bed.entry(), Qt::Key(key), flagged, clock);
+        QCOMPARE(bed.text(QStringLiteral("lblScore")), QStringLiteral("1"));
+        QCOMPARE(bed.found(), QStringLiteral(" cat "));
+        QVERIFY(bed.dialogs.messages.isEmpty());
+    }
+
     // A word of the main dictionary: its sound, the entry empties, the word
     // joins the list, "right", then the score.
     void dictionaryWord()
@@ -297,6 +341,60 @@ private slots:
         bed.sql(QStringLiteral("insert into \"Default\" values ('cat', 1)"));
         bed.submit(QStringLiteral("cat"));
         QCOMPARE(bed.found(), QStringLiteral(" cat "));
+    }
+
+    // The computer's list cannot be read: the box keeps the player's words,
+    // the words the game refuses as found, and grows from them.
+    void failedSearchKeepsThePlayersWords()
+    {
+        Bed bed;
+        makeGame(bed);
+        bed.start();
+        bed.submit(QStringLiteral("cat"));
+        bed.submit(QStringLiteral("dog"));
+        bed.sql(QStringLiteral("drop table \"Default\""));
+        bed.click(QStringLiteral("Image4"));
+        QCOMPARE(bed.dialogs.messages.size(), 1);
+        QCOMPARE(bed.found(), QStringLiteral(" cat  dog "));
+        QCOMPARE(bed.text(QStringLiteral("lblScore")), QStringLiteral("2"));
+        QCOMPARE(bed.text(QStringLiteral("lblCScore")), QStringLiteral("0"));
+
+        // A word on show is refused as found, without a sound.
+        bed.player.played.clear();
+        bed.submit(QStringLiteral("cat"));
+        QCOMPARE(bed.player.played, QStringList());
+        QCOMPARE(bed.entry()->text(), QStringLiteral("cat"));
+
+        bed.sql(QStringLiteral("create table \"Default\" (Word text collate nocase, ID integer)"));
+        bed.sql(QStringLiteral("insert into \"Default\" values ('act', 3)"));
+        bed.submit(QStringLiteral("act"));
+        QCOMPARE(bed.found(), QStringLiteral(" cat  dog  act "));
+        QCOMPARE(bed.text(QStringLiteral("lblScore")), QStringLiteral("3"));
+    }
+
+    // A screen reader hears both scores as they change; what each counts is
+    // its description.
+    void scoresReadWhatTheyShow()
+    {
+        using testbed::readAloud;
+        Bed bed;
+        makeGame(bed);
+        bed.start();
+        QLabel *score = bed.label(QStringLiteral("lblScore"));
+        QLabel *count = bed.label(QStringLiteral("lblCScore"));
+        QCOMPARE(readAloud(score), QStringLiteral("0"));
+        bed.submit(QStringLiteral("cat"));
+        QCOMPARE(readAloud(score), QStringLiteral("1"));
+        bed.click(QStringLiteral("Image4"));
+        QCOMPARE(readAloud(count), QStringLiteral("5"));
+        QCOMPARE(readAloud(score, QAccessible::Description), QStringLiteral("Your score"));
+        QCOMPARE(readAloud(count, QAccessible::Description), QStringLiteral("Computer's count"));
+        bed.click(QStringLiteral("Image1"));
+        QCOMPARE(readAloud(count), QStringLiteral("0"));
+        QCOMPARE(readAloud(score), QStringLiteral("0"));
+        // The boxes and the pictures keep their names.
+        QCOMPARE(readAloud(bed.entry()), QStringLiteral("Your word"));
+        QCOMPARE(readAloud(bed.control<QWidget>(QStringLiteral("Image4"))), QStringLiteral("Computer's turn"));
     }
 
     void newRound()

@@ -7,6 +7,7 @@
 #include "authoring/casefold.h"
 #include "authoring/password.h"
 #include "settings/settings.h"
+#include "widgets/heldkey.h"
 #include "widgets/splash.h"
 
 #include <QCloseEvent>
@@ -321,9 +322,12 @@ void frmAuth::OpenDictionary()
 bool frmAuth::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == fileDict && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
+        const auto *press = static_cast<QKeyEvent *>(event);
+        const int key = press->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            OpenDictionary();
+            // Held down, it chooses once.
+            if (!isHeldRepeat(press))
+                OpenDictionary();
             return true;
         }
     }
@@ -366,12 +370,36 @@ Authoring::~Authoring()
 
 bool Authoring::targetSideChosen() const { return m_auth && m_auth->optLang[1]->isChecked(); }
 
+QString Authoring::unusablePasswordMessage(PasswordHashProblem problem) const
+{
+    const QString file = m_passwordSettingsFile.isEmpty() ? QStringLiteral("the settings file")
+                                                          : QStringLiteral("the settings file \"%1\"").arg(m_passwordSettingsFile);
+    const QString why =
+        problem == PasswordHashProblem::TooManyRounds
+            ? QStringLiteral("asks for more than %1 rounds, which would keep the game waiting too long at every try")
+                  .arg(kMaxPasswordIterations)
+            : QStringLiteral("is malformed: it must read pbkdf2-sha256$<rounds>$<salt in hex>$<hash in hex>");
+    return QStringLiteral("The password setting cannot be used: the key \"%1\" in %2 %3.\n\n"
+                          "No password opens the authoring window until the setting is mended.")
+        .arg(QString::fromLatin1(kPasswordHashKey), file, why);
+}
+
 void Authoring::EnterAuthoring()
 {
     if (m_inGate)
         return;
     const QString reply = dialogs().input(&m_main, m_game.passwordPrompt(), m_game.authoringTitle(), true);
-    if (reply.isEmpty() || !passwordMatches(foldCase(reply), m_passwordHash))
+    if (reply.isEmpty())
+        return;
+    // A setting that no password can meet still refuses every one, but the
+    // teacher who tries is told why, and where to mend it.
+    const PasswordHashProblem problem = passwordHashProblem(m_passwordHash);
+    if (problem != PasswordHashProblem::None) {
+        dialogs().message(&m_main, unusablePasswordMessage(problem), m_config.programTitle, QMessageBox::Ok,
+                          QMessageBox::Warning);
+        return;
+    }
+    if (!passwordMatches(foldCase(reply), m_passwordHash))
         return;
 
     m_inGate = true;

@@ -16,6 +16,7 @@
 #include <map>
 
 #include "authoring/dataentry.h"
+#include "authoring/password.h"
 
 class QComboBox;
 class QLabel;
@@ -160,8 +161,13 @@ public:
     // The password gate: the click of the game's authoring picture.
     void EnterAuthoring();
 
-    // The "Password hash" setting; "" keeps the default password.
-    void setPasswordHash(const QString &hash) { m_passwordHash = hash; }
+    // The "Password hash" setting, read from settingsFile; "" keeps the
+    // default password.
+    void setPasswordHash(const QString &hash, const QString &settingsFile = QString())
+    {
+        m_passwordHash = hash;
+        m_passwordSettingsFile = settingsFile;
+    }
     AuthoringTexts &texts() { return m_texts; }
     const AuthoringConfig &config() const { return m_config; }
 
@@ -179,11 +185,14 @@ public:
     void SideChosen(int index);
 
 private:
+    QString unusablePasswordMessage(PasswordHashProblem problem) const;
+
     QWidget &m_main;
     AuthoringGame &m_game;
     AuthoringConfig m_config;
     AuthoringTexts m_texts;
     QString m_passwordHash;
+    QString m_passwordSettingsFile;
     QPointer<frmAuth> m_auth;
     QPointer<frmData> m_data;
     bool m_inGate = false;

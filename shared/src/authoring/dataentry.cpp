@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLabel>
@@ -16,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace tarrow {
 
@@ -26,28 +29,68 @@ const QString kDesignCaption = QStringLiteral("Record: 1");
 // Characters, not UTF-16 units: a letter outside the basic plane counts once.
 int characterCount(const QString &text) { return int(text.toUcs4().size()); }
 
+// The smallest size a caption is drawn at to fit.
+constexpr double kSmallestCaptionPoints = 6.0;
+
+// A caption keeps its place and width. Where its words do not fit on one
+// line it takes more lines, as far as the room below it reaches (down to the
+// next control of its column); only where that is not enough do its letters
+// get smaller.
+void fitCaption(QLabel *label, const QFont &windowFont, const QRect &place, int room)
+{
+    QFont font = windowFont;
+    const QString text = label->text();
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QRect page(0, 0, place.width(), 1 << 20);
+    for (;;) {
+        // Measured as the label lays its text out.
+        const QFontMetrics metrics(font);
+        const bool wordsFit = std::all_of(words.cbegin(), words.cend(), [&](const QString &word) {
+            return metrics.boundingRect(page, Qt::AlignLeft, word).width() <= place.width();
+        });
+        const QRect line = metrics.boundingRect(page, Qt::AlignLeft, text);
+        const bool oneLine = line.width() <= place.width();
+        const QRect needed = oneLine ? line : metrics.boundingRect(page, Qt::AlignLeft | Qt::TextWordWrap, text);
+        const int height = std::max(place.height(), needed.height());
+        const double points = font.pointSizeF();
+        if ((wordsFit && height <= room) || points <= kSmallestCaptionPoints || points < 0) {
+            label->setFont(font);
+            label->setWordWrap(!oneLine);
+            // A caption on more lines starts level with its box's first line.
+            label->setAlignment(oneLine ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignTop);
+            label->setGeometry(place.x(), place.y(), place.width(), std::min(height, room));
+            return;
+        }
+        font.setPointSizeF(std::max(kSmallestCaptionPoints, points - 0.5));
+    }
+}
+
 } // namespace
 
 // ------------------------------------------------------------ RecordNavigator
 
 RecordNavigator::RecordNavigator(DataControl &control, QWidget *parent) : QWidget(parent), m_control(control)
 {
-    auto arrow = [this](const char *name, Qt::ArrowType type) {
+    // An arrow shows no words: a screen reader names it by its move.
+    auto arrow = [this](const char *name, Qt::ArrowType type, const QString &move) {
         auto *b = new QToolButton(this);
         b->setObjectName(QLatin1String(name));
+        b->setAccessibleName(move);
         b->setArrowType(type);
         b->setAutoRaise(true);
         return b;
     };
-    first = arrow("first", Qt::LeftArrow);
+    first = arrow("first", Qt::LeftArrow, QStringLiteral("First record"));
     first->setText(QStringLiteral("|<"));
     first->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    previous = arrow("previous", Qt::LeftArrow);
+    previous = arrow("previous", Qt::LeftArrow, QStringLiteral("Previous record"));
     m_caption = new QLabel(this);
     m_caption->setObjectName(QStringLiteral("caption"));
     m_caption->setAlignment(Qt::AlignCenter);
-    next = arrow("next", Qt::RightArrow);
-    last = arrow("last", Qt::RightArrow);
+    // Read as the counter it shows.
+    m_caption->setAccessibleDescription(QStringLiteral("Record position"));
+    next = arrow("next", Qt::RightArrow, QStringLiteral("Next record"));
+    last = arrow("last", Qt::RightArrow, QStringLiteral("Last record"));
     last->setText(QStringLiteral(">|"));
     last->setToolButtonStyle(Qt::ToolButtonTextOnly);
 
@@ -158,6 +201,15 @@ frmData::frmData(const QString &programTitle, QWidget *parent) : QWidget(parent,
     DBCombo1->setEditable(true);
     DBCombo1->setInsertPolicy(QComboBox::NoInsert);
     DBCombo1->setGeometry(twipsRect(1560, 3960, 4335, 315));
+    // Each caption names the box beside it, for a screen reader too.
+    Label1->setBuddy(txtHomeWord);
+    Label2->setBuddy(txtWordType);
+    Label3->setBuddy(txtHomeDesc);
+    Label4->setBuddy(txtTargetWord);
+    Label5->setBuddy(txtTargetType);
+    Label6->setBuddy(txtTargetDesc);
+    Label7->setBuddy(DBCombo1);
+    fitCaptions();
     cmdAdd = button("cmdAdd", QStringLiteral("Add New"), 0, 4680, 1695);
     cmdUpdate = button("cmdUpdate", QStringLiteral("Update this record"), 2400, 4680, 1695);
     cmdDelete = button("cmdDelete", QStringLiteral("Delete this record"), 4920, 4680, 1695);
@@ -180,6 +232,26 @@ frmData::frmData(const QString &programTitle, QWidget *parent) : QWidget(parent,
     connect(cmdDone, &QPushButton::clicked, this, &frmData::CloseDataEntry);
 
     InitDataEntry();
+}
+
+void frmData::fitCaptions()
+{
+    // Each caption with the top of the next control in its column (the
+    // buttons below Label7).
+    const std::pair<QLabel *, int> captions[] = {{Label1, 600},  {Label2, 1080}, {Label3, 2040}, {Label4, 2520},
+                                                 {Label5, 3000}, {Label6, 3960}, {Label7, 4680}};
+    for (const auto &[label, nextTop] : captions) {
+        const QRect place(label->x(), label->y(), label->width(), twipsRect(0, 0, 1455, 375).height());
+        // A pixel apart from the control below.
+        fitCaption(label, font(), place, twips(nextTop) - place.y() - 1);
+    }
+}
+
+void frmData::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitCaptions();
 }
 
 void frmData::InitDataEntry()

@@ -98,8 +98,11 @@ public slots:
 protected:
     void hideEvent(QHideEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    // Each caption whole at its place in the window's font.
+    void fitCaptions();
     void showRecord();
     // Stores typed edits and a pending new record before the record on show
     // changes; false when that failed (the message has been shown).

@@ -8,6 +8,8 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace tarrow {
 
 namespace {
@@ -47,20 +49,31 @@ bool isHex(const QString &s)
     return true;
 }
 
-bool parse(const QString &text, ParsedHash &out)
+bool isDigits(const QString &s)
+{
+    return !s.isEmpty() && std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+PasswordHashProblem parse(const QString &text, ParsedHash &out)
 {
     const QStringList parts = text.trimmed().split(QLatin1Char('$'));
-    if (parts.size() != 4 || parts[0] != QLatin1String("pbkdf2-sha256"))
-        return false;
-    bool ok = false;
-    out.iterations = parts[1].toInt(&ok);
-    if (!ok || out.iterations < 1 || out.iterations > kMaxPasswordIterations)
-        return false;
+    if (parts.size() != 4 || parts[0] != QLatin1String("pbkdf2-sha256") || !isDigits(parts[1]))
+        return PasswordHashProblem::Malformed;
     if (!isHex(parts[2]) || !isHex(parts[3]))
-        return false;
+        return PasswordHashProblem::Malformed;
     out.salt = QByteArray::fromHex(parts[2].toLatin1());
     out.hash = QByteArray::fromHex(parts[3].toLatin1());
-    return out.hash.size() >= kMinHashBytes && out.hash.size() <= kMaxHashBytes;
+    if (out.hash.size() < kMinHashBytes || out.hash.size() > kMaxHashBytes)
+        return PasswordHashProblem::Malformed;
+    // A count of digits beyond any number is too many rounds all the same.
+    bool fits = false;
+    const qulonglong rounds = parts[1].toULongLong(&fits);
+    if (!fits || rounds > qulonglong(kMaxPasswordIterations))
+        return PasswordHashProblem::TooManyRounds;
+    if (rounds < 1)
+        return PasswordHashProblem::Malformed;
+    out.iterations = int(rounds);
+    return PasswordHashProblem::None;
 }
 
 } // namespace
@@ -82,6 +95,14 @@ QString makePasswordHash(const QString &password, const QByteArray &salt, int it
 bool isValidPasswordHash(const QString &hash)
 {
     ParsedHash parsed;
+    return parse(hash, parsed) == PasswordHashProblem::None;
+}
+
+PasswordHashProblem passwordHashProblem(const QString &hash)
+{
+    if (hash.trimmed().isEmpty())
+        return PasswordHashProblem::None;
+    ParsedHash parsed;
     return parse(hash, parsed);
 }
 
@@ -90,7 +111,7 @@ bool passwordMatches(const QString &reply, const QString &hash)
     if (hash.trimmed().isEmpty())
         return sameSecret(reply.toUtf8(), QByteArrayLiteral("quill"));
     ParsedHash parsed;
-    if (!parse(hash, parsed)) {
+    if (parse(hash, parsed) != PasswordHashProblem::None) {
         // Say which setting is wrong, never anything of the password.
         qCWarning(lcPassword,
                   "The \"%s\" setting is not of the form pbkdf2-sha256$<iterations>$<salt hex>$<hash hex> "

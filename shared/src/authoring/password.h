@@ -24,6 +24,11 @@ QString makePasswordHash(const QString &password, const QByteArray &salt, int it
 // True when a hash text has the form above with sane values.
 bool isValidPasswordHash(const QString &hash);
 
+// Why a "Password hash" setting cannot be used; None for a usable one and
+// for none at all (the default password).
+enum class PasswordHashProblem { None, Malformed, TooManyRounds };
+PasswordHashProblem passwordHashProblem(const QString &hash);
+
 // Whether the reply, compared exactly (the gate case-folds it with
 // foldCase, nothing is trimmed), is the password. An empty hash means the default password; a
 // hash that cannot be read lets nobody in. The comparison takes the same

@@ -1,6 +1,7 @@
 #include "widgets/clickablepicture.h"
 
 #include "widgets/accessible.h"
+#include "widgets/heldkey.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -13,6 +14,7 @@ ClickablePicture::ClickablePicture(QWidget *parent) : QLabel(parent)
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     installFrameAccessibility();
+    watchHeldKeys();
 }
 
 void ClickablePicture::mousePressEvent(QMouseEvent *event)
@@ -39,7 +41,7 @@ void ClickablePicture::keyPressEvent(QKeyEvent *event)
         event->accept();
         // A key held down is one click, as on a button: a held Enter must
         // not deal word after word.
-        if (!event->isAutoRepeat())
+        if (!isHeldRepeat(event))
             emit clicked();
         return;
     default:

@@ -8,6 +8,7 @@
 #include "widgets/window.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 
 namespace tarrow {
 
@@ -58,8 +59,9 @@ void GameWindow::readGameSettings(const QString &fileName, const AuthoringKeys &
         m_authoringTitle = v;
         m_authoring.texts().caption = v;
     });
+    const QString file = QFileInfo(fileName).absoluteFilePath();
     gameKeys.emplace_back(QString::fromLatin1(kPasswordHashKey),
-                          [this](const QString &v) { m_authoring.setPasswordHash(v); });
+                          [this, file](const QString &v) { m_authoring.setPasswordHash(v, file); });
     ReadSettings(fileName, gameKeys);
 }
 

@@ -1,6 +1,7 @@
 #include "widgets/lettergrid.h"
 
 #include "widgets/accessible.h"
+#include "widgets/heldkey.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
@@ -31,6 +32,7 @@ LetterGrid::LetterGrid(QWidget *parent) : QWidget(parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     installFrameAccessibility();
+    watchHeldKeys();
     // Every board is white with black letters and grey lines, whatever the desktop's colours.
     QPalette board = palette();
     board.setColor(QPalette::Base, Qt::white);
@@ -231,7 +233,7 @@ void LetterGrid::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Enter:
     case Qt::Key_Space:
         // A key held down chooses once; the arrows may repeat.
-        if (!event->isAutoRepeat())
+        if (!isHeldRepeat(event))
             emit cellChosen(m_row, m_column);
         break;
     default: QWidget::keyPressEvent(event); return;

@@ -12,9 +12,11 @@
 #include "widgets/gamewindow.h"
 #include "widgets/lettergrid.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QList>
 #include <QListWidget>
@@ -243,6 +245,49 @@ private:
     std::mt19937_64 m_engine;
     bool m_seeded = false;
 };
+
+// What a screen reader reads of a control: its name, or another of its texts.
+inline QString readAloud(QWidget *control, QAccessible::Text text = QAccessible::Name)
+{
+    QAccessibleInterface *reader = control ? QAccessible::queryAccessibleInterface(control) : nullptr;
+    return reader ? reader->text(text) : QStringLiteral("<not accessible>");
+}
+
+// A key press as the window system sends it; autoRepeat marks the presses
+// of a key held down after its first. Time in milliseconds, 0 for none.
+inline void pressKey(QWidget *control, Qt::Key key, bool autoRepeat, quint64 timestamp = 0)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), autoRepeat);
+    press.setTimestamp(timestamp);
+    QCoreApplication::sendEvent(control, &press);
+}
+
+// One repeat of a key held down, 40 ms after the last: flagged as Qt flags
+// it when it can, or as X11 sends it, a release and a press at one time
+// stamp that Qt may leave unflagged.
+inline void repeatKey(QWidget *control, Qt::Key key, bool flagged, quint64 &clock)
+{
+    clock += 40;
+    if (flagged) {
+        pressKey(control, key, true, clock);
+        return;
+    }
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(), false);
+    release.setTimestamp(clock);
+    QCoreApplication::sendEvent(control, &release);
+    pressKey(control, key, false, clock);
+}
+
+// The key let go, and pressed again a while later.
+inline void pressAgain(QWidget *control, Qt::Key key, quint64 &clock)
+{
+    clock += 40;
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(), false);
+    release.setTimestamp(clock);
+    QCoreApplication::sendEvent(control, &release);
+    clock += 200;
+    pressKey(control, key, false, clock);
+}
 
 // Clicks the entry of a list (a file of the authoring window) that reads text.
 inline void clickItem(QListWidget *list, const QString &text)
