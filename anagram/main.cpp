@@ -1,6 +1,6 @@
 // The anagram program: its window is its start-up.
 #include "frmanag.h"
-#include "game/program.h"
+#include "gameframe/program.h"
 
 int main(int argc, char *argv[])
 {

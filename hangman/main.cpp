@@ -1,6 +1,6 @@
 // The hangman program: its window is its start-up.
 #include "frmhangman.h"
-#include "game/program.h"
+#include "gameframe/program.h"
 
 int main(int argc, char *argv[])
 {

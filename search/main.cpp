@@ -1,5 +1,5 @@
 // The Word Search program: its window is its start-up.
-#include "game/program.h"
+#include "gameframe/program.h"
 #include "wordsearch.h"
 
 int main(int argc, char *argv[])

@@ -1,5 +1,5 @@
 // The Wordweave program: its window is its start-up.
-#include "game/program.h"
+#include "gameframe/program.h"
 #include "wordweave.h"
 
 int main(int argc, char *argv[])

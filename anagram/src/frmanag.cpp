@@ -8,7 +8,6 @@
 #include "settings/settings.h"
 #include "sound/sound.h"
 #include "widgets/clickablepicture.h"
-#include "widgets/splash.h"
 #include "widgets/twips.h"
 #include "widgets/window.h"
 

@@ -12,9 +12,7 @@
 #include "widgets/lettergrid.h"
 #include "settings/settings.h"
 #include "sound/sound.h"
-#include "widgets/splash.h"
 
-#include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
 #include <QPixmap>

@@ -1,8 +1,8 @@
 #include "frame.h"
-#include "game/program.h"
+#include "gameframe/program.h"
 #include "widgets/twips.h"
 #include "sound/sound.h"
-#include "widgets/gamewindow.h"
+#include "gameframe/gamewindow.h"
 #include "widgets/splash.h"
 #include "testbed.h"
 

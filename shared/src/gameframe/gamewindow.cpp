@@ -1,4 +1,4 @@
-#include "widgets/gamewindow.h"
+#include "gameframe/gamewindow.h"
 
 #include "authoring/password.h"
 #include "frame.h"

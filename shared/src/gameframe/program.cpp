@@ -1,4 +1,4 @@
-#include "game/program.h"
+#include "gameframe/program.h"
 
 namespace tarrow {
 

@@ -1,6 +1,6 @@
 #include "sound/sound.h"
 
-#include "frame.h"
+#include "sound/waveplayer.h"
 #include "io/regularfile.h"
 #include "settings/settings.h"
 #include "sound/wavefile.h"
