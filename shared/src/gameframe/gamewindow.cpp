@@ -3,6 +3,7 @@
 #include "authoring/password.h"
 #include "frame.h"
 #include "sound/sound.h"
+#include "sound/waveplayer.h"
 #include "widgets/clickablepicture.h"
 #include "widgets/splash.h"
 #include "widgets/window.h"
@@ -27,6 +28,8 @@ void GameWindow::beginSplash(const QString &picture, int widthTwips, int heightT
     m_splash = std::make_unique<SplashWindow>(picture, widthTwips, heightTwips);
     m_splash->setWindowTitle(title);
     tarrow::beginSplash(*m_splash, *this);
+    // The sound libraries load on another thread while the start-up goes on.
+    preloadWavePlayer();
 }
 
 void GameWindow::endSplash(bool centreMainWindow) { tarrow::endSplash(*m_splash, *this, centreMainWindow); }
