@@ -131,6 +131,52 @@ int runGameChild(int argc, char **argv)
     return code;
 }
 
+// The splash windows on the screen, by title.
+QString shownSplashes()
+{
+    QStringList titles;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("splash") && w->isVisible())
+            titles << w->windowTitle();
+    }
+    return titles.isEmpty() ? QStringLiteral("none") : titles.join(QLatin1String(", "));
+}
+
+// A game that tells which splash shows while its window is made and once
+// its start-up has begun, then ends as a start-up that fails.
+class EarlySplashGame : public tarrow::GameWindow {
+public:
+    EarlySplashGame()
+        : GameWindow({.programTitle = QStringLiteral("GAME"), .filePattern = QStringLiteral("*.mdb"),
+                      .badNameMessage = QStringLiteral("Not a valid database")})
+    {
+        std::printf("window made under splash: %s\n", qPrintable(shownSplashes()));
+    }
+    void Start()
+    {
+        beginSplash(QStringLiteral(":/frame/door.png"), 5985, 3735, QStringLiteral("Game is starting"));
+        std::printf("start-up under splash: %s; main window shown %d\n", qPrintable(shownSplashes()),
+                    int(isVisible()));
+        throw tarrow::DataError(QStringLiteral("done"));
+    }
+    void ResumeAfterAuthoring() override {}
+    void ReturnFromAuthoring() override {}
+    void AttachGameDictionary(const QString &) override {}
+};
+
+int runEarlySplashChild(int argc, char **argv)
+{
+    static PrintingPlayer player;
+    static PrintingDialogs boxes;
+    tarrow::setWavePlayer(&player);
+    tarrow::setDialogs(&boxes);
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    const tarrow::SplashPicture splash{QStringLiteral(":/frame/door.png"), 5985, 3735,
+                                       QStringLiteral("Game is starting")};
+    return tarrow::runGame(argc, argv, QStringLiteral("testgame"), splash, &EarlySplashGame::Start,
+                           QStringLiteral("%1"));
+}
+
 } // namespace
 
 class TestSplash : public QObject {
@@ -287,12 +333,26 @@ private slots:
                                 "close recording\n"));
         QCOMPARE(c.exitCode, 1);
     }
+
+    // The splash of a game program shows before its main window is made, and
+    // its start-up goes on under that same splash.
+    void splashBeforeTheWindowIsMade()
+    {
+        const Child c = child("earlysplash");
+        QCOMPARE(c.out, QString("window made under splash: Game is starting\n"
+                                "start-up under splash: Game is starting; main window shown 0\n"
+                                "message GAME: done\n"
+                                "close recording\n"));
+        QCOMPARE(c.exitCode, 1);
+    }
 };
 
 int main(int argc, char **argv)
 {
     if (argc > 2 && QByteArray(argv[1]) == "--child" && QByteArray(argv[2]) == "rungame")
         return runGameChild(argc, argv);
+    if (argc > 2 && QByteArray(argv[1]) == "--child" && QByteArray(argv[2]) == "earlysplash")
+        return runEarlySplashChild(argc, argv);
     if (argc > 2 && QByteArray(argv[1]) == "--child")
         return runChild(QString::fromLocal8Bit(argv[2]), argc, argv);
     QApplication app(argc, argv);

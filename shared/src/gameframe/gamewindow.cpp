@@ -23,10 +23,14 @@ GameWindow::~GameWindow() = default;
 
 void GameWindow::playsound(const QString &sound) { tarrow::playsound(sound); }
 
+void GameWindow::takeSplash(std::unique_ptr<SplashWindow> splash) { m_splash = std::move(splash); }
+
 void GameWindow::beginSplash(const QString &picture, int widthTwips, int heightTwips, const QString &title)
 {
-    m_splash = std::make_unique<SplashWindow>(picture, widthTwips, heightTwips);
-    m_splash->setWindowTitle(title);
+    if (!m_splash) {
+        m_splash = std::make_unique<SplashWindow>(picture, widthTwips, heightTwips);
+        m_splash->setWindowTitle(title);
+    }
     tarrow::beginSplash(*m_splash, *this);
     // The sound libraries load on another thread while the start-up goes on.
     preloadWavePlayer();
