@@ -97,34 +97,45 @@ int runChild(const QString &scenario, int argc, char **argv)
     return 0;
 }
 
-// A game whose start-up cannot read its dictionary; it prints what the
-// program around it set up first.
-class UnreadableGame : public tarrow::GameWindow {
+// A game window with nothing of its own but its start-up.
+class TestGame : public tarrow::GameWindow {
 public:
-    UnreadableGame()
+    TestGame()
         : GameWindow({.programTitle = QStringLiteral("GAME"), .filePattern = QStringLiteral("*.mdb"),
                       .badNameMessage = QStringLiteral("Not a valid database")})
     {
-    }
-    void Start()
-    {
-        std::printf("start %s quit on last window %d\n", qPrintable(QCoreApplication::applicationName()),
-                    int(QApplication::quitOnLastWindowClosed()));
-        throw tarrow::DataError(QStringLiteral("French.mdb: not a database"));
     }
     void ResumeAfterAuthoring() override {}
     void ReturnFromAuthoring() override {}
     void AttachGameDictionary(const QString &) override {}
 };
 
-// A whole game program, main() as the games write it.
-int runGameChild(int argc, char **argv)
+// A game whose start-up cannot read its dictionary; it prints what the
+// program around it set up first.
+class UnreadableGame : public TestGame {
+public:
+    void Start()
+    {
+        std::printf("start %s quit on last window %d\n", qPrintable(QCoreApplication::applicationName()),
+                    int(QApplication::quitOnLastWindowClosed()));
+        throw tarrow::DataError(QStringLiteral("French.mdb: not a database"));
+    }
+};
+
+// Sounds and boxes of a child program print to its output, at once.
+void printSeams()
 {
     static PrintingPlayer player;
     static PrintingDialogs boxes;
     tarrow::setWavePlayer(&player);
     tarrow::setDialogs(&boxes);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
+}
+
+// A whole game program, main() as the games write it.
+int runGameChild(int argc, char **argv)
+{
+    printSeams();
     const int code = tarrow::runGame(argc, argv, QStringLiteral("testgame"), &UnreadableGame::Start,
                                      QStringLiteral("The game cannot start.\n%1"));
     std::printf("still running\n");
@@ -144,11 +155,9 @@ QString shownSplashes()
 
 // A game that tells which splash shows while its window is made and once
 // its start-up has begun, then ends as a start-up that fails.
-class EarlySplashGame : public tarrow::GameWindow {
+class EarlySplashGame : public TestGame {
 public:
     EarlySplashGame()
-        : GameWindow({.programTitle = QStringLiteral("GAME"), .filePattern = QStringLiteral("*.mdb"),
-                      .badNameMessage = QStringLiteral("Not a valid database")})
     {
         std::printf("window made under splash: %s\n", qPrintable(shownSplashes()));
     }
@@ -159,18 +168,11 @@ public:
                     int(isVisible()));
         throw tarrow::DataError(QStringLiteral("done"));
     }
-    void ResumeAfterAuthoring() override {}
-    void ReturnFromAuthoring() override {}
-    void AttachGameDictionary(const QString &) override {}
 };
 
 int runEarlySplashChild(int argc, char **argv)
 {
-    static PrintingPlayer player;
-    static PrintingDialogs boxes;
-    tarrow::setWavePlayer(&player);
-    tarrow::setDialogs(&boxes);
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    printSeams();
     const tarrow::SplashPicture splash{QStringLiteral(":/frame/door.png"), 5985, 3735,
                                        QStringLiteral("Game is starting")};
     return tarrow::runGame(argc, argv, QStringLiteral("testgame"), splash, &EarlySplashGame::Start,
