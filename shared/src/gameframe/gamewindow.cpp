@@ -32,11 +32,16 @@ void GameWindow::beginSplash(const QString &picture, int widthTwips, int heightT
         m_splash->setWindowTitle(title);
     }
     tarrow::beginSplash(*m_splash, *this);
-    // The sound libraries load on another thread while the start-up goes on.
-    preloadWavePlayer();
 }
 
-void GameWindow::endSplash(bool centreMainWindow) { tarrow::endSplash(*m_splash, *this, centreMainWindow); }
+void GameWindow::endSplash(bool centreMainWindow)
+{
+    tarrow::endSplash(*m_splash, *this, centreMainWindow);
+    // The sound libraries load on another thread once the window is up, so
+    // that the first sound need not wait for them; loaded during the
+    // start-up they would only slow it down.
+    preloadWavePlayer();
+}
 
 ClickablePicture *GameWindow::makeAuthoringPicture(const QString &name, const QRect &geometry)
 {

@@ -1,7 +1,5 @@
 #include "gameframe/program.h"
 
-#include "sound/waveplayer.h"
-
 namespace tarrow {
 
 void prepareGameProgram(const QString &applicationName)
@@ -18,8 +16,6 @@ std::unique_ptr<SplashWindow> showSplashEarly(const SplashPicture &splash)
     window->show();
     // Let the picture reach the screen before the main window is made.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    // The sound libraries load on another thread meanwhile.
-    preloadWavePlayer();
     return window;
 }
 
