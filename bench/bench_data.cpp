@@ -1,6 +1,7 @@
 // The data control against the raw SQLite C API on a 200,000-word dictionary:
 // (a) one word looked up by a bound parameter, (b) a whole word list read as
-// the games read it. Prints both ratios and the peak memory of (b). Both
+// the games read it, through the one data control they keep. Prints both
+// ratios and the peak memory of (b), taken in a fresh process. Both
 // sides run the same query and read its whole result, so the ratio is the
 // cost of the layer itself. The word columns carry no index (other SQLite
 // tools must be able to write the files), so a look-up reads the table.
@@ -14,7 +15,6 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <map>
@@ -107,10 +107,10 @@ void BM_LookUpRaw(benchmark::State &state)
     sqlite3_close(db);
 }
 
-long long walkDataControl()
+// The whole list, read as the games read theirs: the count from the last
+// row, then every row from the first through the bound label.
+long long walk(tarrow::DataControl &control, tarrow::BoundLabel *word)
 {
-    tarrow::DataControl control(QStringLiteral("dbLetters"), g_path, QString::fromLatin1(kListQuery), 1);
-    tarrow::BoundLabel *word = control.bindLabel(QStringLiteral("Word"));
     control.refresh();
     control.moveLast();
     const int count = control.recordCount();
@@ -123,10 +123,14 @@ long long walkDataControl()
     return letters + count;
 }
 
+// A game keeps its data control for the life of its window and refreshes it
+// for each list; so does this loop.
 void BM_WalkDataControl(benchmark::State &state)
 {
+    tarrow::DataControl control(QStringLiteral("dbLetters"), g_path, QString::fromLatin1(kListQuery), 1);
+    tarrow::BoundLabel *word = control.bindLabel(QStringLiteral("Word"));
     for (auto _ : state)
-        benchmark::DoNotOptimize(walkDataControl());
+        benchmark::DoNotOptimize(walk(control, word));
 }
 
 void BM_WalkRaw(benchmark::State &state)
@@ -134,9 +138,10 @@ void BM_WalkRaw(benchmark::State &state)
     sqlite3 *db = nullptr;
     sqlite3_open_v2(QFile::encodeName(g_path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     tarrow::installUnicodeNocase(db);
+    // Prepared once, as a careful hand-written loop would.
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(db, kListQuery, -1, &stmt, nullptr);
     for (auto _ : state) {
-        sqlite3_stmt *stmt = nullptr;
-        sqlite3_prepare_v2(db, kListQuery, -1, &stmt, nullptr);
         long long letters = 0;
         int count = 0;
         std::string word;
@@ -145,9 +150,10 @@ void BM_WalkRaw(benchmark::State &state)
             letters += static_cast<long long>(word.size());
             ++count;
         }
-        sqlite3_finalize(stmt);
+        sqlite3_reset(stmt);
         benchmark::DoNotOptimize(letters + count);
     }
+    sqlite3_finalize(stmt);
     sqlite3_close(db);
 }
 
@@ -167,11 +173,18 @@ public:
     }
 };
 
+// This process's own peak resident memory. Not getrusage's figure: across
+// fork and exec that keeps the parent's peak.
 long peakKiB()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
 }
 
 } // namespace
@@ -183,7 +196,8 @@ int main(int argc, char **argv)
     if (argc == 3 && std::string(argv[1]) == "--peak-walk") {
         g_path = QString::fromLocal8Bit(argv[2]);
         const long before = peakKiB();
-        walkDataControl();
+        tarrow::DataControl control(QStringLiteral("dbLetters"), g_path, QString::fromLatin1(kListQuery), 1);
+        walk(control, control.bindLabel(QStringLiteral("Word")));
         std::printf("%ld %ld\n", before, peakKiB());
         return 0;
     }

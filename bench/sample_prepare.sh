@@ -3,8 +3,9 @@
 # folder: dictionaries, settings, effect sounds and every recording) against
 # the least it could take: one espeak-ng process speaking all the recordings'
 # texts, read from standard input, into one wave file. Both are timed in the
-# same run, in turn, several times; the ratio of the medians is printed with
-# the count of recordings made. Goal: at most 5.
+# same run, in turn, several times; the ratios of the medians of wall time
+# and of CPU time (user + system, every process of the run) are printed with
+# the count of recordings made. Goal: at most 5 in wall time.
 #
 # Usage: bench/sample_prepare.sh [repetitions] [bin-dir]
 #   bin-dir holds the built mkdict and speak, absolute or relative to the
@@ -45,7 +46,16 @@ mkdir -p "$work/dict"
 cut -f3 "$work/dict/recordings.tsv" >"$work/texts.txt"
 texts=$(wc -l <"$work/texts.txt")
 
-ms_since() { echo $((($(date +%s%N) - $1) / 1000000)); }
+# Runs a command; appends its wall and CPU milliseconds to the arrays named
+# $1 and $2 (CPU: user + system of the command and all its children).
+timed() {
+  local -n wall_ms=$1 cpu_ms=$2
+  shift 2
+  local TIMEFORMAT='%R %U %S' t
+  t=$( { time "$@" >/dev/null 2>&1; } 2>&1 | tail -n 1)
+  wall_ms+=("$(awk -v r="${t%% *}" 'BEGIN { printf "%d", r * 1000 }')")
+  cpu_ms+=("$(echo "$t" | awk '{ printf "%d", ($2 + $3) * 1000 }')")
+}
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # One warm-up of each, so that both find their files in the page cache.
@@ -54,17 +64,15 @@ espeak-ng --stdin -w "$work/all.wav" <"$work/texts.txt"
 rm -rf "$work/warm"
 
 espeak_times=()
+espeak_cpu=()
 prepare_times=()
+prepare_cpu=()
 made=0
 for i in $(seq 1 "$reps"); do
-  start=$(date +%s%N)
-  espeak-ng --stdin -w "$work/all.wav" <"$work/texts.txt"
-  espeak_times+=("$(ms_since "$start")")
+  timed espeak_times espeak_cpu sh -c 'exec espeak-ng --stdin -w "$1" <"$2"' sh "$work/all.wav" "$work/texts.txt"
 
   sample="$work/run$i/sample"
-  start=$(date +%s%N)
-  "$root/tools/prepare-sample.sh" "$bindir" "$sample" "$work/run$i/config" >"$work/run$i.log" 2>&1
-  prepare_times+=("$(ms_since "$start")")
+  timed prepare_times prepare_cpu "$root/tools/prepare-sample.sh" "$bindir" "$sample" "$work/run$i/config"
   # The recordings made: the manifest's lines whose file is there.
   made=0
   while IFS=$'\t' read -r path _; do
@@ -75,10 +83,14 @@ done
 
 m_espeak=$(printf '%s\n' "${espeak_times[@]}" | median)
 m_prepare=$(printf '%s\n' "${prepare_times[@]}" | median)
+c_espeak=$(printf '%s\n' "${espeak_cpu[@]}" | median)
+c_prepare=$(printf '%s\n' "${prepare_cpu[@]}" | median)
 seconds=$(soxi -D "$work/all.wav" 2>/dev/null || echo "?")
-echo "espeak-ng, one process, $texts texts ($seconds s of audio) (ms): ${espeak_times[*]}  median $m_espeak"
-echo "preparing the sample from nothing                 (ms): ${prepare_times[*]}  median $m_prepare"
+echo "espeak-ng, one process, $texts texts ($seconds s of audio) (ms): ${espeak_times[*]}  median $m_espeak; CPU ${espeak_cpu[*]}  median $c_espeak"
+echo "preparing the sample from nothing                 (ms): ${prepare_times[*]}  median $m_prepare; CPU ${prepare_cpu[*]}  median $c_prepare"
 echo "recordings made: $made of $texts"
 awk -v p="$m_prepare" -v e="$m_espeak" \
-  'BEGIN { r = p / e; printf "ratio preparation/espeak-ng: %.2f (goal <= 5): %s\n", r, (r <= 5 ? "met" : "NOT met") }'
+  'BEGIN { r = p / e; printf "ratio preparation/espeak-ng, wall time: %.2f (goal <= 5): %s\n", r, (r <= 5 ? "met" : "NOT met") }'
+awk -v p="$c_prepare" -v e="$c_espeak" \
+  'BEGIN { printf "ratio preparation/espeak-ng, CPU time: %.2f (the work done, whatever the cores)\n", p / e }'
 [ "$made" -eq "$texts" ]

@@ -64,7 +64,7 @@ void wave(const std::uint8_t *data, std::size_t size)
     tarrow::WaveData wave;
     if (!tarrow::parseWave(bytesOf(data, size), wave))
         return;
-    const int frame = wave.format.bytesPerFrame();
+    const int frame = wave.bytesPerFrame();
     require(frame > 0);
     require(!wave.samples.isEmpty());
     require(wave.samples.size() % frame == 0);

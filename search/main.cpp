@@ -1,9 +1,12 @@
 // The Word Search program: its window is its start-up.
-#include "game/program.h"
+#include "gameframe/program.h"
 #include "wordsearch.h"
 
 int main(int argc, char *argv[])
 {
-    return tarrow::runGame(argc, argv, QStringLiteral("search"), &search::WordSearch::StartWordSearch,
+    // The splash of the start-up, shown before the window is made.
+    const tarrow::SplashPicture splash{QStringLiteral(":/search/splash.png"), 5985, 3735,
+                                       QStringLiteral("Word Search is starting")};
+    return tarrow::runGame(argc, argv, QStringLiteral("search"), splash, &search::WordSearch::StartWordSearch,
                            QStringLiteral("Word Search cannot start.\n\n%1"));
 }

@@ -6,7 +6,7 @@ for need in "$@"; do
   case "$need" in
     test) pkgs+=(pulseaudio pulseaudio-utils sox espeak-ng qt6-base-private-dev) ;;
     run)  pkgs+=(sox fonts-roboto-slab fonts-liberation2 fonts-rampart fonts-adf-oldania fonts-averia-serif-gwf) ;;
-    bench) pkgs+=(libbenchmark-dev xvfb xdotool espeak-ng sox fonts-roboto-slab fonts-liberation2 fonts-rampart fonts-adf-oldania fonts-averia-serif-gwf) ;;
+    bench) pkgs+=(libbenchmark-dev xvfb libxcb1-dev espeak-ng sox fonts-roboto-slab fonts-liberation2 fonts-rampart fonts-adf-oldania fonts-averia-serif-gwf) ;;
     fuzz) pkgs+=(clang libclang-rt-14-dev) ;;
   esac
 done

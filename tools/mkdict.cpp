@@ -9,7 +9,6 @@
 //
 // Every source is read and checked before anything is written, and the outputs
 // appear under their names only once all of them are complete.
-#include "authoring/authoring.h"
 #include "data/access.h"
 #include "data/datacontrol.h"
 #include "data/dictionary.h"

@@ -1,9 +1,12 @@
 // The Wordweave program: its window is its start-up.
-#include "game/program.h"
+#include "gameframe/program.h"
 #include "wordweave.h"
 
 int main(int argc, char *argv[])
 {
-    return tarrow::runGame(argc, argv, QStringLiteral("wordweave"), &wordweave::Wordweave::StartWordweave,
+    // The splash of the start-up, shown before the window is made.
+    const tarrow::SplashPicture splash{QStringLiteral(":/wordweave/splash.png"), 5985, 3735,
+                                       QStringLiteral("Wordweave is starting")};
+    return tarrow::runGame(argc, argv, QStringLiteral("wordweave"), splash, &wordweave::Wordweave::StartWordweave,
                            QStringLiteral("Wordweave cannot start: the dictionary cannot be used.\n\n%1"));
 }

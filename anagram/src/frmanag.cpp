@@ -9,7 +9,6 @@
 #include "sound/sound.h"
 #include "widgets/clickablepicture.h"
 #include "widgets/heldkey.h"
-#include "widgets/splash.h"
 #include "widgets/twips.h"
 #include "widgets/window.h"
 

@@ -2,7 +2,7 @@
 // The anagram game window: the scrambled word, the entry box, the
 // special-letter buttons and the score.
 #include "anagramrules.h"
-#include "widgets/gamewindow.h"
+#include "gameframe/gamewindow.h"
 #include "widgets/window.h"
 
 #include <QString>

@@ -12,7 +12,6 @@
 #include "widgets/lettergrid.h"
 #include "settings/settings.h"
 #include "sound/sound.h"
-#include "widgets/splash.h"
 
 #include <QFrame>
 #include <QLabel>

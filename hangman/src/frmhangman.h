@@ -2,7 +2,7 @@
 // The hangman game window: the hidden word, the letter board, the gallows,
 // the counters and the level markers.
 #include "hangmanrules.h"
-#include "widgets/gamewindow.h"
+#include "gameframe/gamewindow.h"
 
 #include <array>
 

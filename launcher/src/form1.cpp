@@ -1,7 +1,7 @@
 #include "form1.h"
 
 #include "form2.h"
-#include "frame.h"
+#include "widgets/dialogs.h"
 #include "widgets/clickablepicture.h"
 #include "widgets/twips.h"
 #include "widgets/window.h"

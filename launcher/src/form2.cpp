@@ -1,6 +1,5 @@
 #include "form2.h"
 
-#include "frame.h"
 #include "widgets/twips.h"
 
 #include <QGraphicsDropShadowEffect>

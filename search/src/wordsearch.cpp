@@ -11,7 +11,6 @@
 #include "sound/wordsound.h"
 #include "widgets/clickablepicture.h"
 #include "widgets/lettergrid.h"
-#include "widgets/splash.h"
 #include "widgets/twips.h"
 #include "widgets/window.h"
 

@@ -3,7 +3,7 @@
 // marks words by their first and last cell, the list of words found and the
 // score. Its object name is "Wordweave", the name it shares with Wordweave.
 #include "searchrules.h"
-#include "widgets/gamewindow.h"
+#include "gameframe/gamewindow.h"
 
 #include <array>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "frame.h"
-#include "game/program.h"
+#include "gameframe/program.h"
 #include "widgets/twips.h"
 #include "sound/sound.h"
-#include "widgets/gamewindow.h"
+#include "gameframe/gamewindow.h"
 #include "widgets/splash.h"
 #include "testbed.h"
 
@@ -97,38 +97,86 @@ int runChild(const QString &scenario, int argc, char **argv)
     return 0;
 }
 
-// A game whose start-up cannot read its dictionary; it prints what the
-// program around it set up first.
-class UnreadableGame : public tarrow::GameWindow {
+// A game window with nothing of its own but its start-up.
+class TestGame : public tarrow::GameWindow {
 public:
-    UnreadableGame()
+    TestGame()
         : GameWindow({.programTitle = QStringLiteral("GAME"), .filePattern = QStringLiteral("*.mdb"),
                       .badNameMessage = QStringLiteral("Not a valid database")})
     {
-    }
-    void Start()
-    {
-        std::printf("start %s quit on last window %d\n", qPrintable(QCoreApplication::applicationName()),
-                    int(QApplication::quitOnLastWindowClosed()));
-        throw tarrow::DataError(QStringLiteral("French.mdb: not a database"));
     }
     void ResumeAfterAuthoring() override {}
     void ReturnFromAuthoring() override {}
     void AttachGameDictionary(const QString &) override {}
 };
 
-// A whole game program, main() as the games write it.
-int runGameChild(int argc, char **argv)
+// A game whose start-up cannot read its dictionary; it prints what the
+// program around it set up first.
+class UnreadableGame : public TestGame {
+public:
+    void Start()
+    {
+        std::printf("start %s quit on last window %d\n", qPrintable(QCoreApplication::applicationName()),
+                    int(QApplication::quitOnLastWindowClosed()));
+        throw tarrow::DataError(QStringLiteral("French.mdb: not a database"));
+    }
+};
+
+// Sounds and boxes of a child program print to its output, at once.
+void printSeams()
 {
     static PrintingPlayer player;
     static PrintingDialogs boxes;
     tarrow::setWavePlayer(&player);
     tarrow::setDialogs(&boxes);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
+}
+
+// A whole game program, main() as the games write it.
+int runGameChild(int argc, char **argv)
+{
+    printSeams();
     const int code = tarrow::runGame(argc, argv, QStringLiteral("testgame"), &UnreadableGame::Start,
                                      QStringLiteral("The game cannot start.\n%1"));
     std::printf("still running\n");
     return code;
+}
+
+// The splash windows on the screen, by title.
+QString shownSplashes()
+{
+    QStringList titles;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QLatin1String("splash") && w->isVisible())
+            titles << w->windowTitle();
+    }
+    return titles.isEmpty() ? QStringLiteral("none") : titles.join(QLatin1String(", "));
+}
+
+// A game that tells which splash shows while its window is made and once
+// its start-up has begun, then ends as a start-up that fails.
+class EarlySplashGame : public TestGame {
+public:
+    EarlySplashGame()
+    {
+        std::printf("window made under splash: %s\n", qPrintable(shownSplashes()));
+    }
+    void Start()
+    {
+        beginSplash(QStringLiteral(":/frame/door.png"), 5985, 3735, QStringLiteral("Game is starting"));
+        std::printf("start-up under splash: %s; main window shown %d\n", qPrintable(shownSplashes()),
+                    int(isVisible()));
+        throw tarrow::DataError(QStringLiteral("done"));
+    }
+};
+
+int runEarlySplashChild(int argc, char **argv)
+{
+    printSeams();
+    const tarrow::SplashPicture splash{QStringLiteral(":/frame/door.png"), 5985, 3735,
+                                       QStringLiteral("Game is starting")};
+    return tarrow::runGame(argc, argv, QStringLiteral("testgame"), splash, &EarlySplashGame::Start,
+                           QStringLiteral("%1"));
 }
 
 } // namespace
@@ -287,12 +335,26 @@ private slots:
                                 "close recording\n"));
         QCOMPARE(c.exitCode, 1);
     }
+
+    // The splash of a game program shows before its main window is made, and
+    // its start-up goes on under that same splash.
+    void splashBeforeTheWindowIsMade()
+    {
+        const Child c = child("earlysplash");
+        QCOMPARE(c.out, QString("window made under splash: Game is starting\n"
+                                "start-up under splash: Game is starting; main window shown 0\n"
+                                "message GAME: done\n"
+                                "close recording\n"));
+        QCOMPARE(c.exitCode, 1);
+    }
 };
 
 int main(int argc, char **argv)
 {
     if (argc > 2 && QByteArray(argv[1]) == "--child" && QByteArray(argv[2]) == "rungame")
         return runGameChild(argc, argv);
+    if (argc > 2 && QByteArray(argv[1]) == "--child" && QByteArray(argv[2]) == "earlysplash")
+        return runEarlySplashChild(argc, argv);
     if (argc > 2 && QByteArray(argv[1]) == "--child")
         return runChild(QString::fromLocal8Bit(argv[2]), argc, argv);
     QApplication app(argc, argv);

@@ -11,7 +11,6 @@
 #include "widgets/clickablepicture.h"
 #include "widgets/heldkey.h"
 #include "widgets/lettergrid.h"
-#include "widgets/splash.h"
 #include "widgets/twips.h"
 #include "widgets/window.h"
 

@@ -3,7 +3,7 @@
 // found, the scores, and the pictures that deal, check, let the computer
 // play, open the authoring window and exit. The rules live in WordweaveRules;
 // the window shows them and talks to the dictionaries.
-#include "widgets/gamewindow.h"
+#include "gameframe/gamewindow.h"
 #include "wordweaverules.h"
 
 #include <QVariantList>

@@ -1,6 +1,6 @@
 #include "wordweaverules.h"
 
-#include "frame.h"
+#include "game/random.h"
 
 #include <algorithm>
 

@@ -76,9 +76,6 @@ QString joinDictionaryPath(const QString &folder, const QString &fileName);
 // The target language code for a dictionary file name ("French.mdb" gives
 // "FR", "SpanishDict.mdb" "SP"); "" when the name is not in the table.
 QString languageCodeForDictionary(const QString &fileName);
-// What makes a file unusable as a dictionary (it is opened read-only and
-// its five tables and their fields looked at); "" when it is fine.
-QString dictionaryFileProblem(const QString &path);
 
 // The drives offered: the root, home mounts and removable media.
 bool isUserVolume(const QString &rootPath, const QByteArray &fileSystemType);

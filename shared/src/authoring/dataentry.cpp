@@ -2,7 +2,7 @@
 
 #include "data/datacontrol.h"
 #include "data/dictionary.h"
-#include "frame.h"
+#include "widgets/dialogs.h"
 #include "widgets/twips.h"
 #include "widgets/splash.h"
 

@@ -4,7 +4,6 @@
 
 #include <QLoggingCategory>
 #include <QMessageAuthenticationCode>
-#include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QStringList>
 
@@ -78,10 +77,32 @@ PasswordHashProblem parse(const QString &text, ParsedHash &out)
 
 } // namespace
 
+// Written out over QtCore's HMAC rather than taken from Qt Network, which no
+// game needs for anything else.
 QByteArray pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations, int length)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password, salt, iterations,
-                                              quint64(length));
+    QMessageAuthenticationCode hmac(QCryptographicHash::Sha256, password);
+    QByteArray key;
+    key.reserve(length);
+    for (quint32 block = 1; key.size() < length; ++block) {
+        const char index[4] = {char(block >> 24), char(block >> 16), char(block >> 8), char(block)};
+        hmac.reset();
+        hmac.addData(salt);
+        hmac.addData(index, 4);
+        QByteArray u = hmac.result();
+        QByteArray t = u;
+        for (int i = 1; i < iterations; ++i) {
+            hmac.reset();
+            hmac.addData(u);
+            u = hmac.result();
+            char *out = t.data();
+            for (qsizetype j = 0; j < t.size(); ++j)
+                out[j] = char(out[j] ^ u.at(j));
+        }
+        key += t;
+    }
+    key.truncate(length);
+    return key;
 }
 
 QString makePasswordHash(const QString &password, const QByteArray &salt, int iterations)

@@ -81,7 +81,6 @@ public:
     // 0-based index of the current row, -1 when there is none.
     int absolutePosition() const { return hasCurrentRow() ? m_position : -1; }
 
-    QStringList fieldNames() const { return m_columns; }
     // The current row's (or the pending edit's) value; null for Null or no row.
     QVariant value(const QString &field) const;
     QString text(const QString &field) const;

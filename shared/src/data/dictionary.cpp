@@ -1,5 +1,7 @@
 #include "data/dictionary.h"
+
 #include "data/datacontrol.h"
+#include "data/dataerror.h"
 
 #include <QFile>
 #include <QString>
@@ -110,6 +112,36 @@ BEGIN;
 CREATE TABLE UserWords (HomeWord TEXT COLLATE NOCASE);
 COMMIT;
 )sql");
+}
+
+QString dictionaryFileProblem(const QString &path)
+{
+    struct Table {
+        const char *name;
+        QStringList fields;
+    };
+    const Table tables[] = {
+        {"Words",
+         {"WordID", "HomeWord", "HomeType", "HomeDesc", "HomeSize", "TargetWord", "TargetType", "TargetDesc",
+          "TargetSize", "Category"}},
+        {"Categories", {"Category"}},
+        {"HomeLetters", {"ID", "Word"}},
+        {"TargetLetters", {"ID", "Word"}},
+        {"Default", {"Word", "ID"}},
+    };
+    try {
+        for (const Table &table : tables) {
+            // Read-only, and no row is read: only the names are checked.
+            DataControl probe(QStringLiteral("dbCheck"), path,
+                              QStringLiteral("SELECT * FROM \"%1\" LIMIT 0").arg(QLatin1String(table.name)), 2);
+            for (const QString &field : table.fields)
+                probe.bindLabel(field);
+            probe.refresh();
+        }
+    } catch (const DataError &error) {
+        return error.message();
+    }
+    return QString();
 }
 
 } // namespace tarrow

@@ -15,6 +15,9 @@ inline const QString kDefaultDictionary = QStringLiteral("French.mdb");
 void createDictionaryFile(const QString &path);
 // Creates a new, empty user dictionary (table UserWords, field HomeWord).
 void createUserDictionaryFile(const QString &path);
+// What makes a file unusable as a dictionary (it is opened read-only and
+// its five tables and their fields looked at); "" when it is fine.
+QString dictionaryFileProblem(const QString &path);
 
 // The collation that ignores letter case for every letter, accented ones
 // included, and takes composed and decomposed accents as equal.
@@ -26,6 +29,5 @@ void installUnicodeNocase(sqlite3 *db);
 // Names formed from languageSide ("home" or "target").
 inline QString sideWordField(const QString &side) { return side + QLatin1String("word"); }
 inline QString sideSizeField(const QString &side) { return side + QLatin1String("size"); }
-inline QString sideLetterTable(const QString &side) { return side + QLatin1String("Letters"); }
 
 } // namespace tarrow

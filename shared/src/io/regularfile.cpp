@@ -31,10 +31,4 @@ bool openRegularFile(QFile &file, const QString &path)
     return true;
 }
 
-bool isRegularFile(const QString &path)
-{
-    struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 } // namespace tarrow

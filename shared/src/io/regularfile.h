@@ -14,7 +14,4 @@ namespace tarrow {
 // be opened. Never blocks on a pipe.
 bool openRegularFile(QFile &file, const QString &path);
 
-// Whether path names a regular file, without opening it.
-bool isRegularFile(const QString &path);
-
 } // namespace tarrow

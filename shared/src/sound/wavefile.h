@@ -1,14 +1,16 @@
 #pragma once
 // Reading recordings: RIFF/WAVE files of integer PCM samples.
-#include <QAudioFormat>
 #include <QByteArray>
 #include <QString>
 
 namespace tarrow {
 
 struct WaveData {
-    QAudioFormat format;
-    QByteArray samples; // whole frames only
+    int sampleRate = 0;
+    int channels = 0;
+    int bitsPerSample = 0; // 8 (unsigned), 16 or 32 (signed)
+    QByteArray samples;    // whole frames only
+    int bytesPerFrame() const { return channels * bitsPerSample / 8; }
 };
 
 // Parses the bytes of a wave file with 8, 16 or 32-bit integer samples.

@@ -16,5 +16,8 @@ public:
 WavePlayer &wavePlayer();
 // Not owned; nullptr restores the real player.
 void setWavePlayer(WavePlayer *player);
+// Starts loading the real player's libraries on another thread, so that the
+// first sound need not wait for them.
+void preloadWavePlayer();
 
 } // namespace tarrow

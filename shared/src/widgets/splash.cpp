@@ -1,6 +1,7 @@
 #include "widgets/splash.h"
 
-#include "frame.h"
+#include "sound/waveplayer.h"
+#include "widgets/dialogs.h"
 #include "widgets/twips.h"
 
 #include <QApplication>

@@ -9,7 +9,7 @@
 #include "data/dictionary.h"
 #include "frame.h"
 #include "settings/settings.h"
-#include "widgets/gamewindow.h"
+#include "gameframe/gamewindow.h"
 #include "widgets/lettergrid.h"
 
 #include <QAccessible>

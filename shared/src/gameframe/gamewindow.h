@@ -40,6 +40,9 @@ public:
 
     // Plays sound + ".wav" to its end.
     void playsound(const QString &sound);
+    // A splash already on the screen (runGame shows it before the window is
+    // made), which beginSplash then uses instead of making its own.
+    void takeSplash(std::unique_ptr<SplashWindow> splash);
 
 public slots:
     // The click of the authoring picture: the password gate.

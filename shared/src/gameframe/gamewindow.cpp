@@ -1,8 +1,9 @@
-#include "widgets/gamewindow.h"
+#include "gameframe/gamewindow.h"
 
 #include "authoring/password.h"
 #include "frame.h"
 #include "sound/sound.h"
+#include "sound/waveplayer.h"
 #include "widgets/clickablepicture.h"
 #include "widgets/splash.h"
 #include "widgets/window.h"
@@ -23,14 +24,25 @@ GameWindow::~GameWindow() = default;
 
 void GameWindow::playsound(const QString &sound) { tarrow::playsound(sound); }
 
+void GameWindow::takeSplash(std::unique_ptr<SplashWindow> splash) { m_splash = std::move(splash); }
+
 void GameWindow::beginSplash(const QString &picture, int widthTwips, int heightTwips, const QString &title)
 {
-    m_splash = std::make_unique<SplashWindow>(picture, widthTwips, heightTwips);
-    m_splash->setWindowTitle(title);
+    if (!m_splash) {
+        m_splash = std::make_unique<SplashWindow>(picture, widthTwips, heightTwips);
+        m_splash->setWindowTitle(title);
+    }
     tarrow::beginSplash(*m_splash, *this);
 }
 
-void GameWindow::endSplash(bool centreMainWindow) { tarrow::endSplash(*m_splash, *this, centreMainWindow); }
+void GameWindow::endSplash(bool centreMainWindow)
+{
+    tarrow::endSplash(*m_splash, *this, centreMainWindow);
+    // The sound libraries load on another thread once the window is up, so
+    // that the first sound need not wait for them; loaded during the
+    // start-up they would only slow it down.
+    preloadWavePlayer();
+}
 
 ClickablePicture *GameWindow::makeAuthoringPicture(const QString &name, const QRect &geometry)
 {

@@ -1,0 +1,22 @@
+#include "gameframe/program.h"
+
+namespace tarrow {
+
+void prepareGameProgram(const QString &applicationName)
+{
+    QApplication::setApplicationName(applicationName);
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+std::unique_ptr<SplashWindow> showSplashEarly(const SplashPicture &splash)
+{
+    auto window = std::make_unique<SplashWindow>(splash.picture, splash.widthTwips, splash.heightTwips);
+    window->setWindowTitle(splash.title);
+    centreOnScreen(*window);
+    window->show();
+    // Let the picture reach the screen before the main window is made.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return window;
+}
+
+} // namespace tarrow
