@@ -135,6 +135,7 @@ Wordweave::Wordweave(QWidget *parent) : GameWindow(wordweaveAuthoring(), parent)
     lblLetters = dbLetters->bindLabel(QStringLiteral("Word"));
     dbUser = new tarrow::DataControl(QStringLiteral("dbUser"), QString::fromLatin1(kUserDictionary),
                                      QStringLiteral("UserWords"), 1, this);
+    dbUser->setDictionaryKind(tarrow::DictionaryKind::User);
     lblUser = dbUser->bindLabel(QStringLiteral("HomeWord"));
 
     background.applyTo(this, QColor(8, 14, 64));

@@ -1,6 +1,7 @@
 #include "authoring/authoring.h"
 
 #include "data/datacontrol.h"
+#include "data/dictionary.h"
 #include "authoring/dataentry.h"
 #include "frame.h"
 #include "widgets/twips.h"
@@ -51,32 +52,7 @@ QString languageCodeForDictionary(const QString &fileName)
 
 QString dictionaryFileProblem(const QString &path)
 {
-    struct Table {
-        const char *name;
-        QStringList fields;
-    };
-    const Table tables[] = {
-        {"Words",
-         {"WordID", "HomeWord", "HomeType", "HomeDesc", "HomeSize", "TargetWord", "TargetType", "TargetDesc",
-          "TargetSize", "Category"}},
-        {"Categories", {"Category"}},
-        {"HomeLetters", {"ID", "Word"}},
-        {"TargetLetters", {"ID", "Word"}},
-        {"Default", {"Word", "ID"}},
-    };
-    try {
-        for (const Table &table : tables) {
-            // Read-only, and no row is read: only the names are checked.
-            DataControl probe(QStringLiteral("dbCheck"), path,
-                              QStringLiteral("SELECT * FROM \"%1\" LIMIT 0").arg(QLatin1String(table.name)), 2);
-            for (const QString &field : table.fields)
-                probe.bindLabel(field);
-            probe.refresh();
-        }
-    } catch (const DataError &error) {
-        return error.message();
-    }
-    return QString();
+    return dictionaryTablesProblem(path, DictionaryKind::Dictionary);
 }
 
 bool isUserVolume(const QString &rootPath, const QByteArray &fileSystemType)

@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include "data/dataerror.h"
+#include "data/dictionary.h"
 
 #include <cstdint>
 #include <memory>
@@ -58,6 +59,10 @@ public:
     // 1: rows can be added, changed and deleted; 2: a read-only snapshot.
     int recordsetType() const { return m_recordsetType; }
     void setRecordsetType(int kind);
+    // What the file is opened as: a file in Access format is converted only
+    // when it holds these tables. A dictionary unless set.
+    DictionaryKind dictionaryKind() const { return m_dictionaryKind; }
+    void setDictionaryKind(DictionaryKind kind) { m_dictionaryKind = kind; }
     QString recordSource() const { return m_recordSource; }
     // A table name, or the text of one query whose "?" take the values in order.
     void setRecordSource(const QString &source, const QVariantList &parameters = {});
@@ -152,6 +157,7 @@ private:
     QString m_recordSource;
     QVariantList m_parameters;
     int m_recordsetType;
+    DictionaryKind m_dictionaryKind = DictionaryKind::Dictionary;
     bool m_isTable = false;
     QString m_tableName;
     QByteArray m_rowKey;

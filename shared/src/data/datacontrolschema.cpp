@@ -61,7 +61,7 @@ void DataControl::openDatabase()
     const int flags = SQLITE_OPEN_READWRITE;
     sqlite3 *db = nullptr;
     // A file in Access format plays from its conversion, made once.
-    const QByteArray native = QFile::encodeName(playableDictionaryFile(path));
+    const QByteArray native = QFile::encodeName(playableDictionaryFile(path, m_dictionaryKind));
     if (sqlite3_open_v2(native.constData(), &db, flags, nullptr) != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close(db);
