@@ -150,6 +150,12 @@ private:
     // PRIMARY KEY. Empty when none does; m_keyProblem then says why.
     void chooseRowKey();
     QByteArray mainTable() const;
+    // The work a statement may do on the file is bounded: a teacher's file
+    // may hold a view without end. Each operation starts a fresh budget.
+    static int onProgress(void *control);
+    void startWork() { m_work = 0; }
+    bool workExhausted() const;
+    QString workMessage() const;
     // A statement of the cache, or a new one; hand it back with m_cache->give.
     sqlite3_stmt *prepareCached(const QByteArray &sql);
 
@@ -163,6 +169,7 @@ private:
     QByteArray m_rowKey;
     QString m_keyProblem;
     int m_viewsSchema = -1;
+    std::int64_t m_work = 0;
 
     sqlite3 *m_db = nullptr;
     QString m_openedPath;
@@ -186,6 +193,12 @@ private:
     std::unique_ptr<Pending> m_pending;
     std::vector<std::unique_ptr<BoundLabel>> m_labels;
 };
+
+// How much work one statement of a data control may do on a file, in steps
+// of SQLite's virtual machine, before it is stopped with a message. Tests
+// lower it; the games keep the default.
+inline constexpr std::int64_t kDefaultQueryWorkSteps = 100'000'000;
+void setQueryWorkSteps(std::int64_t steps);
 
 // Finds a file whatever the letter case of its name ("french.mdb" opens
 // "French.mdb"); returns the path as given when nothing matches.
