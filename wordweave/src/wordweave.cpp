@@ -336,14 +336,20 @@ void Wordweave::AddUserWord(const QString &word)
     }
 }
 
-// A missing user dictionary is made empty. It is built aside and moved in
+// A missing user dictionary is made empty, and an empty file gets its table.
+// A new one is built aside and moved in
 // only where no file stands, so a game that made one at the same moment
 // keeps its own and its words.
 void Wordweave::ensureUserDictionary()
 {
     const QString name = QString::fromLatin1(kUserDictionary);
-    if (QFileInfo::exists(tarrow::resolveFileCaseInsensitive(name)))
+    const QFileInfo existing(tarrow::resolveFileCaseInsensitive(name));
+    if (existing.exists()) {
+        // An empty file (an interrupted copy, a touch) is no user dictionary yet.
+        if (existing.isFile() && existing.size() == 0)
+            tarrow::makeUserTableInEmptyFile(existing.filePath());
         return;
+    }
     QString fresh;
     {
         QTemporaryFile file(QDir::current().filePath(QStringLiteral(".User.mdb.XXXXXX")));

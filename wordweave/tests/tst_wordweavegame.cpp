@@ -239,6 +239,22 @@ private slots:
         QCOMPARE(testbed::integrityCheck(bed.userPath()), QStringLiteral("ok"));
     }
 
+    // An empty User.mdb, as an interrupted copy or a touch leaves it: taken
+    // as no user dictionary yet, it gets its table and keeps the word.
+    void emptyUserDictionaryTakesWords()
+    {
+        Bed bed;
+        bed.makeDictionary(wwtest::latin(), kWords);
+        testbed::writeFile(bed.userPath(), QByteArray());
+        bed.start();
+        bed.dialogs.answers << QMessageBox::Yes;
+        bed.submit(QStringLiteral("oat"));
+        QCOMPARE(bed.found(), QStringLiteral(" oat "));
+        QCOMPARE(wwtest::userWords(bed.userPath()), QStringList{QStringLiteral("oat")});
+        QCOMPARE(testbed::integrityCheck(bed.userPath()), QStringLiteral("ok"));
+        QCOMPARE(bed.dialogs.messages.size(), 1); // the question only
+    }
+
     void brokenUserDictionary_data()
     {
         QTest::addColumn<QByteArray>("content");
