@@ -636,6 +636,41 @@ private slots:
         QCOMPARE(m_standIn.runs, 3);
     }
 
+    // On a CD: an Access file that is no dictionary leaves no conversion in the cache.
+    void nonDictionaryOnACdLeavesNoCacheCopy()
+    {
+        NEED_FIXTURE(fixturePath, "DateTest.mdb");
+        QFile::setPermissions(m_dir.path(), QFile::Permissions(0x7755));
+        const QString cd = m_dir.filePath(QStringLiteral("cd without tables"));
+        const QString cache = m_dir.filePath(QStringLiteral("cache without tables"));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
+        QVERIFY(QDir().mkpath(cd));
+        QVERIFY(QDir().mkpath(cache));
+        QFile::setPermissions(cache, QFile::Permissions(0x7777));
+        const QString path = copyTo(fixturePath, cd, QStringLiteral("French.mdb"));
+        QFile::setPermissions(cd, QFile::Permissions(0x5555));
+        QString message;
+        {
+            AsOtherUser user;
+            if (!user.works()) {
+                QFile::setPermissions(cd, QFile::Permissions(0x7755));
+                QSKIP("root writes in any folder, and cannot act as another user here");
+            }
+            try {
+                DataControl control(QStringLiteral("dbLetters"), path, QStringLiteral("HomeLetters"), 2);
+                control.refresh();
+            } catch (const DataError &error) {
+                message = error.message();
+            }
+        }
+        QFile::setPermissions(cd, QFile::Permissions(0x7755));
+        QVERIFY2(message.startsWith(path + QLatin1String(": no such table: Words")), qPrintable(message));
+        QCOMPARE(listing(cd), QStringList{QStringLiteral("French.mdb")});
+        QCOMPARE(readAll(path), readAll(fixturePath));
+        QDirIterator left(cache, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        QVERIFY2(!left.hasNext(), qPrintable(left.hasNext() ? left.next() : QString()));
+    }
+
     // Wordweave's User.mdb in Access format with the user dictionary's table
     // converts, and takes new words.
     void userDictionaryConverts()
