@@ -197,7 +197,7 @@ private:
 // How much work one statement of a data control may do on a file, in steps
 // of SQLite's virtual machine, before it is stopped with a message. Tests
 // lower it; the games keep the default.
-inline constexpr std::int64_t kDefaultQueryWorkSteps = 100'000'000;
+inline constexpr std::int64_t kDefaultQueryWorkSteps = 50'000'000;
 void setQueryWorkSteps(std::int64_t steps);
 
 // Finds a file whatever the letter case of its name ("french.mdb" opens

@@ -17,9 +17,10 @@ namespace tarrow {
 
 namespace {
 
-// One full read of a 600,000-word Words table takes about 8 million virtual
-// machine steps, and a look-up of one word about 2 million: the default lets
-// a statement do a dozen such reads (about 1.5 s) before it is stopped.
+// The games' largest query on a 600,000-word dictionary takes about 8 million
+// virtual machine steps, a look-up about 2 million: the default bound is six
+// times the largest, and stops a view without end after about 1.5 s
+// (bench_querybound measures both).
 constexpr int kStepsPerTick = 1000;
 std::int64_t g_workTicks = kDefaultQueryWorkSteps / kStepsPerTick;
 
