@@ -70,9 +70,12 @@ void boundedAccessConversion(const QString &source, const QString &temp);
 void setAccessConverter(AccessConverter converter);
 
 // How long and how large the child may grow; tests and fuzzing lower them.
+// A whole conversion streams its rows and stays small (a long text takes at
+// most a 256 MB buffer); the cut file of the tests grows by about 30 MB a
+// second, so it is stopped after some 17 s.
 struct ConversionLimits {
     int milliseconds = 60 * 1000;
-    qint64 memoryBytes = qint64(1) << 30;
+    qint64 memoryBytes = qint64(512) << 20;
 };
 ConversionLimits conversionLimits();
 void setConversionLimits(const ConversionLimits &limits);
