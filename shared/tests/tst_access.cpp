@@ -540,6 +540,41 @@ private slots:
         QCOMPARE(listing(dir), QStringList{QStringLiteral("French.mdb")});
     }
 
+    // The library loops on a cut file: whichever limit it passes first ends
+    // the conversion, with a message that the file is damaged.
+    void damagedFileIsGivenUpOn_data()
+    {
+        QTest::addColumn<int>("milliseconds");
+        QTest::addColumn<int>("megabytes");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("time") << 1500 << 4096 << "the Access file is damaged: reading it did not end within 1.5 seconds";
+        QTest::newRow("memory") << 600000 << 64 << "the Access file is damaged: reading it took more than 64 MB of memory";
+    }
+    void damagedFileIsGivenUpOn()
+    {
+        QFETCH(int, milliseconds);
+        QFETCH(int, megabytes);
+        QFETCH(QString, problem);
+        NEED_FIXTURE(source, "ASample.accdb");
+        const QString dir = m_dir.filePath(QStringLiteral("given up ") + QString::fromUtf8(QTest::currentDataTag()));
+        QVERIFY(QDir().mkpath(dir));
+        const QString path = QDir(dir).filePath(QStringLiteral("French.mdb"));
+        const QByteArray bytes = readAll(source).left(107 * 4096);
+        QVERIFY(writeAll(path, bytes));
+        const tarrow::ConversionLimits before = tarrow::conversionLimits();
+        tarrow::setConversionLimits({milliseconds, qint64(megabytes) << 20});
+        QString message;
+        try {
+            tarrow::playableDictionaryFile(path);
+        } catch (const DataError &error) {
+            message = error.message();
+        }
+        tarrow::setConversionLimits(before);
+        QCOMPARE(message, path + QLatin1String(": ") + problem);
+        QCOMPARE(readAll(path), bytes);
+        QCOMPARE(listing(dir), QStringList{QStringLiteral("French.mdb")});
+    }
+
     // The checks of the dictionary choice run on the converted file: an Access
     // file without the games' tables gets the message an SQLite one gets.
     void dictionaryChecksRunOnTheConversion()

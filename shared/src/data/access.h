@@ -69,7 +69,8 @@ void boundedAccessConversion(const QString &source, const QString &temp);
 // must behave as the real one: fill temp or throw DataError naming source.
 void setAccessConverter(AccessConverter converter);
 
-// How long and how large the child may grow; tests and fuzzing lower them.
+// How long the child may run, and how much it may grow beyond the size of
+// the process it was forked from; tests and fuzzing lower them.
 // A whole conversion streams its rows and stays small (a long text takes at
 // most a 256 MB buffer); the cut file of the tests grows by about 30 MB a
 // second, so it is stopped after some 17 s.

@@ -478,6 +478,8 @@ void boundedAccessConversion(const QString &source, const QString &temp)
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
         failFile(source, QStringLiteral("the Access file cannot be converted: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    // The child starts with the pages of this process; only its growth counts.
+    const qint64 startBytes = std::max<qint64>(0, residentBytes(::getpid()));
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child < 0) {
@@ -517,7 +519,7 @@ void boundedAccessConversion(const QString &source, const QString &temp)
             if (errno != EINTR)
                 break;
         }
-        if (residentBytes(child) > limits.memoryBytes) {
+        if (residentBytes(child) - startBytes > limits.memoryBytes) {
             exceeded = QStringLiteral("reading it took more than %1 MB of memory").arg(limits.memoryBytes >> 20);
             break;
         }
