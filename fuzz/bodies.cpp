@@ -1,5 +1,6 @@
 #include "bodies.h"
 
+#include "data/access.h"
 #include "data/datacontrol.h"
 #include "registry.h"
 #include "settings/settings.h"
@@ -54,6 +55,8 @@ void prepare()
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(g_root + QLatin1String("/config")));
     qputenv("XDG_CONFIG_DIRS", QFile::encodeName(g_root + QLatin1String("/none")));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(g_root + QLatin1String("/cache")));
+    // A damaged Access file is given up on within the fuzzer's own time limit.
+    tarrow::setConversionLimits({2000, qint64(512) << 20});
     // The readers name unreadable files; a run of millions need not print them.
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.warning=false\n*.info=false"));
 }
@@ -179,6 +182,10 @@ void dictionary(const std::uint8_t *data, std::size_t size)
             require(rows == control.recordCount() || rows == 10000);
         } catch (const tarrow::DataError &) {
             // A file that is no dictionary is refused with a message: that is the point.
+            // An Access file refused once is refused for every source: its
+            // conversion need not be tried again.
+            if (tarrow::databaseFormat(path) == tarrow::DatabaseFormat::Access)
+                break;
         }
     }
 }

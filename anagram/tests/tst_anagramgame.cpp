@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QSet>
 
 using anagramtest::Bed;
@@ -85,6 +86,7 @@ private slots:
     void noWordCanBeAsked_data();
     void noWordCanBeAsked();
     void brokenDictionaryInDraw();
+    void endlessDefaultViewAtStart();
     void brokenDictionaryInLookUp();
     void moreThan32767Words();
     void stuckRandomSourceEnds();
@@ -551,6 +553,28 @@ void TestAnagramGame::brokenDictionaryInDraw()
     // A right answer typed into nothing is not judged.
     bed.window->CheckAnswer(Qt::Key_Return);
     QCOMPARE(bed.score(), 0);
+}
+
+// A teacher's dictionary whose Default is a view without end: the start
+// ends with a message naming the file instead of reading rows for ever.
+void TestAnagramGame::endlessDefaultViewAtStart()
+{
+    // A smaller bound than the game's keeps the test short; ample for the rest.
+    tarrow::setQueryWorkSteps(5'000'000);
+    const auto restore = qScopeGuard([] { tarrow::setQueryWorkSteps(tarrow::kDefaultQueryWorkSteps); });
+    Bed bed;
+    bed.writeSettings();
+    makeCatDictionary(bed);
+    bed.sql(QStringLiteral("drop table \"Default\""));
+    bed.sql(QStringLiteral("create view \"Default\" as with recursive n(x) as (select 1 union all select x + 1 from n)"
+                           " select 'word' || x as Word, x as ID from n"));
+    try {
+        bed.start();
+        QFAIL("the start-up went on");
+    } catch (const tarrow::DataError &error) {
+        QVERIFY2(error.message().startsWith(QLatin1String("French.mdb: ")), qPrintable(error.message()));
+        QVERIFY2(error.message().contains(QLatin1String("was stopped")), qPrintable(error.message()));
+    }
 }
 
 void TestAnagramGame::brokenDictionaryInLookUp()

@@ -7,6 +7,7 @@
 #include "data/datacontrol.h"
 #include "data/dictionary.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -88,6 +89,61 @@ QString identity(const QString &path)
     return QStringLiteral("%1/%2.%3").arg(info.st_ino).arg(info.st_mtim.tv_sec).arg(info.st_mtim.tv_nsec);
 }
 
+// Access files that hold a dictionary: no tool here writes one, so a stand-in
+// converter runs the real conversion and adds the tables of kind to the copy,
+// as a teacher's Access dictionary would hold them. It counts its runs.
+struct StandIn {
+    int runs = 0;
+    void install(tarrow::DictionaryKind kind)
+    {
+        tarrow::setAccessConverter([this, kind](const QString &source, const QString &temp) {
+            ++runs;
+            tarrow::boundedAccessConversion(source, temp);
+            sqlite3 *db = nullptr;
+            const char *tables = kind == tarrow::DictionaryKind::User
+                                     ? "CREATE TABLE UserWords (HomeWord TEXT);"
+                                     : "CREATE TABLE Words (WordID INTEGER PRIMARY KEY, HomeWord TEXT, HomeType TEXT,"
+                                       " HomeDesc TEXT, HomeSize INTEGER, TargetWord TEXT, TargetType TEXT,"
+                                       " TargetDesc TEXT, TargetSize INTEGER, Category TEXT);"
+                                       "CREATE TABLE Categories (Category TEXT);"
+                                       "CREATE TABLE HomeLetters (ID INTEGER, Word TEXT);"
+                                       "CREATE TABLE TargetLetters (ID INTEGER, Word TEXT);"
+                                       "CREATE TABLE \"Default\" (Word TEXT, ID INTEGER);";
+            const bool ok = sqlite3_open_v2(QFile::encodeName(temp).constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
+                                == SQLITE_OK
+                            && sqlite3_exec(db, tables, nullptr, nullptr, nullptr) == SQLITE_OK;
+            sqlite3_close(db);
+            if (!ok)
+                throw DataError(source + QLatin1String(": the stand-in cannot add its tables"));
+        });
+    }
+    // Counts the runs of the real converter, which adds nothing.
+    void installCounter()
+    {
+        tarrow::setAccessConverter([this](const QString &source, const QString &temp) {
+            ++runs;
+            tarrow::boundedAccessConversion(source, temp);
+        });
+    }
+};
+
+// Each file of a folder, hidden ones too, with its bytes and modification time.
+QStringList snapshot(const QString &dir)
+{
+    QStringList files;
+    for (const QString &name : listing(dir)) {
+        const QString path = QDir(dir).filePath(name);
+        struct stat info{};
+        ::stat(QFile::encodeName(path).constData(), &info);
+        files << QStringLiteral("%1 %2.%3 %4")
+                     .arg(name)
+                     .arg(info.st_mtim.tv_sec)
+                     .arg(info.st_mtim.tv_nsec)
+                     .arg(QString::fromLatin1(QCryptographicHash::hash(readAll(path), QCryptographicHash::Sha256).toHex()));
+    }
+    return files;
+}
+
 // Root writes anywhere; a folder that cannot be written is tried as nobody.
 class AsOtherUser {
 public:
@@ -122,10 +178,17 @@ private:
             return QString();
         return path;
     }
+// CI always lays ../shared beside the checkout: there a missing fixture fails.
+#define NEED_FIXTURE_PATH(var)                                                                                         \
+    if (var.isEmpty()) {                                                                                               \
+        const QString missing = QStringLiteral("the Access test files are not in %1").arg(fixturesDir());             \
+        if (qEnvironmentVariableIsSet("CI"))                                                                           \
+            QFAIL(qPrintable(missing));                                                                                \
+        QSKIP(qPrintable(missing));                                                                                    \
+    }
 #define NEED_FIXTURE(var, name)                                                                                        \
     const QString var = fixture(QStringLiteral(name));                                                                 \
-    if (var.isEmpty())                                                                                                 \
-        QSKIP(qPrintable(QStringLiteral("the Access test files are not in %1").arg(fixturesDir())));
+    NEED_FIXTURE_PATH(var)
 
     // A copy of a fixture in a folder of its own, under the name given.
     QString copyTo(const QString &fixturePath, const QString &dir, const QString &name)
@@ -139,13 +202,23 @@ private:
     }
 
     QTemporaryDir m_dir;
+    StandIn m_standIn;
 
 private slots:
+    void initTestCase()
+    {
+        // A damaged file is given up on sooner than in a game: the tests stay short.
+        tarrow::setConversionLimits({3000, qint64(512) << 20});
+    }
+
     void init()
     {
         QVERIFY(m_dir.isValid());
         qputenv("XDG_CACHE_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("cache"))));
+        m_standIn = StandIn();
     }
+
+    void cleanup() { tarrow::setAccessConverter({}); }
 
     void formatIsToldByContent_data()
     {
@@ -255,6 +328,7 @@ private slots:
     void dataControlConvertsOnceAndKeepsTheOriginal()
     {
         NEED_FIXTURE(source, "DateTest.mdb");
+        m_standIn.install(tarrow::DictionaryKind::Dictionary);
         const QString dir = m_dir.filePath(QStringLiteral("sample"));
         QVERIFY(QDir().mkpath(dir));
         const QString path = copyTo(source, dir, QStringLiteral("French.mdb"));
@@ -283,6 +357,7 @@ private slots:
         again.refresh();
         QCOMPARE(id->text(), QStringLiteral("6"));
         QCOMPARE(identity(path), converted);
+        QCOMPARE(m_standIn.runs, 1);
         QCOMPARE(listing(dir), (QStringList{"French.mdb", "French.mdb.access"}));
         QVERIFY(!QFileInfo::exists(tarrow::accessCacheFolder()));
 
@@ -302,6 +377,7 @@ private slots:
     {
         NEED_FIXTURE(first, "DateTest.mdb");
         NEED_FIXTURE(second, "ASample.accdb");
+        m_standIn.install(tarrow::DictionaryKind::Dictionary);
         const QString dir = m_dir.filePath(QStringLiteral("again"));
         QVERIFY(QDir().mkpath(dir));
         const QString path = copyTo(first, dir, QStringLiteral("French.mdb"));
@@ -319,6 +395,7 @@ private slots:
     void conversionCutShortByACrash()
     {
         NEED_FIXTURE(source, "DateTest.mdb");
+        m_standIn.install(tarrow::DictionaryKind::Dictionary);
         const QString dir = m_dir.filePath(QStringLiteral("crash"));
         QVERIFY(QDir().mkpath(dir));
         const QString path = copyTo(source, dir, QStringLiteral("French.mdb"));
@@ -336,6 +413,7 @@ private slots:
     void fullDiskLeavesTheOriginal()
     {
         NEED_FIXTURE(source, "DateTest.mdb");
+        m_standIn.install(tarrow::DictionaryKind::Dictionary);
         const QString dir = m_dir.filePath(QStringLiteral("full"));
         QVERIFY(QDir().mkpath(dir));
         const QString path = copyTo(source, dir, QStringLiteral("French.mdb"));
@@ -370,6 +448,7 @@ private slots:
     void readOnlyFolderPlaysFromTheCache()
     {
         NEED_FIXTURE(source, "DateTest.mdb");
+        m_standIn.install(tarrow::DictionaryKind::Dictionary);
         QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                                 | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
         const QString cd = m_dir.filePath(QStringLiteral("cd"));
@@ -429,6 +508,8 @@ private slots:
         QTest::newRow("header page only") << "DateTest.mdb" << 4096 << "damaged";
         QTest::newRow("cut at a page") << "DateTest.mdb" << 65536 << "damaged";
         QTest::newRow("accdb cut at a page") << "ASample.accdb" << 131072 << "damaged";
+        // An interrupted copy on which the library loops for ever.
+        QTest::newRow("accdb cut after 107 pages") << "ASample.accdb" << 107 * 4096 << "the Access file is damaged";
     }
     void refusesWhatCannotBeRead()
     {
@@ -436,8 +517,7 @@ private slots:
         QFETCH(int, keep);
         QFETCH(QString, problem);
         const QString source = fixture(fixtureName);
-        if (source.isEmpty())
-            QSKIP(qPrintable(QStringLiteral("the Access test files are not in %1").arg(fixturesDir())));
+        NEED_FIXTURE_PATH(source)
         const QString dir = m_dir.filePath(QStringLiteral("broken ") + QString::fromUtf8(QTest::currentDataTag()));
         QVERIFY(QDir().mkpath(dir));
         const QString path = QDir(dir).filePath(QStringLiteral("French.mdb"));
@@ -460,6 +540,41 @@ private slots:
         QCOMPARE(listing(dir), QStringList{QStringLiteral("French.mdb")});
     }
 
+    // The library loops on a cut file: whichever limit it passes first ends
+    // the conversion, with a message that the file is damaged.
+    void damagedFileIsGivenUpOn_data()
+    {
+        QTest::addColumn<int>("milliseconds");
+        QTest::addColumn<int>("megabytes");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("time") << 1500 << 4096 << "the Access file is damaged: reading it did not end within 1.5 seconds";
+        QTest::newRow("memory") << 600000 << 64 << "the Access file is damaged: reading it took more than 64 MB of memory";
+    }
+    void damagedFileIsGivenUpOn()
+    {
+        QFETCH(int, milliseconds);
+        QFETCH(int, megabytes);
+        QFETCH(QString, problem);
+        NEED_FIXTURE(source, "ASample.accdb");
+        const QString dir = m_dir.filePath(QStringLiteral("given up ") + QString::fromUtf8(QTest::currentDataTag()));
+        QVERIFY(QDir().mkpath(dir));
+        const QString path = QDir(dir).filePath(QStringLiteral("French.mdb"));
+        const QByteArray bytes = readAll(source).left(107 * 4096);
+        QVERIFY(writeAll(path, bytes));
+        const tarrow::ConversionLimits before = tarrow::conversionLimits();
+        tarrow::setConversionLimits({milliseconds, qint64(megabytes) << 20});
+        QString message;
+        try {
+            tarrow::playableDictionaryFile(path);
+        } catch (const DataError &error) {
+            message = error.message();
+        }
+        tarrow::setConversionLimits(before);
+        QCOMPARE(message, path + QLatin1String(": ") + problem);
+        QCOMPARE(readAll(path), bytes);
+        QCOMPARE(listing(dir), QStringList{QStringLiteral("French.mdb")});
+    }
+
     // The checks of the dictionary choice run on the converted file: an Access
     // file without the games' tables gets the message an SQLite one gets.
     void dictionaryChecksRunOnTheConversion()
@@ -478,12 +593,138 @@ private slots:
         QVERIFY(!fromSqlite.isEmpty());
         QVERIFY2(fromSqlite.contains(QLatin1String("Words")), qPrintable(fromSqlite));
         QCOMPARE(fromAccess.replace(accessDir, QStringLiteral("DIR")), fromSqlite.replace(sqliteDir, QStringLiteral("DIR")));
-        QCOMPARE(readAll(accessPath + QLatin1String(".access")), readAll(source));
+        QCOMPARE(readAll(accessPath), readAll(source));
+        QCOMPARE(listing(accessDir), QStringList{QStringLiteral("FrenchDict.mdb")});
 
         // A real dictionary beside it still passes.
         const QString good = QDir(sqliteDir).filePath(QStringLiteral("SpanishDict.mdb"));
         tarrow::createDictionaryFile(good);
         QCOMPARE(tarrow::dictionaryFileProblem(good), QString());
+    }
+
+    // A teacher's Access file that is something else (an address book) is
+    // refused wherever the suite opens it, and stays exactly as it was: no
+    // conversion under its name, no copy beside it, nothing in the cache.
+    void nonDictionaryStaysUntouched_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("lacks");
+        QTest::newRow("chosen in the authoring window") << "FrenchDict.mdb" << "" << int(tarrow::DictionaryKind::Dictionary) << "Words";
+        QTest::newRow("French.mdb at start-up") << "French.mdb" << "HomeLetters" << int(tarrow::DictionaryKind::Dictionary) << "Words";
+        QTest::newRow("User.mdb") << "User.mdb" << "UserWords" << int(tarrow::DictionaryKind::User) << "UserWords";
+    }
+    void nonDictionaryStaysUntouched()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, source);
+        QFETCH(int, kind);
+        QFETCH(QString, lacks);
+        NEED_FIXTURE(fixturePath, "DateTest.mdb");
+        const QString dir = m_dir.filePath(QStringLiteral("school ") + QString::fromUtf8(QTest::currentDataTag()));
+        QVERIFY(QDir().mkpath(dir));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(dir + QLatin1String(" cache")));
+        const QString path = copyTo(fixturePath, dir, name);
+        QVERIFY(writeAll(QDir(dir).filePath(QStringLiteral("notes.txt")), "Monday: spelling\n"));
+        // Times in the past, so that a file written again would show it.
+        for (const QString &file : listing(dir)) {
+            QFile f(QDir(dir).filePath(file));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)), QFileDevice::FileModificationTime));
+        }
+        const QStringList before = snapshot(dir);
+        m_standIn.installCounter();
+
+        auto open = [&]() {
+            QString message;
+            if (source.isEmpty()) {
+                message = tarrow::dictionaryFileProblem(path);
+            } else {
+                try {
+                    DataControl control(QStringLiteral("dbOpen"), path, source, 1);
+                    control.setDictionaryKind(tarrow::DictionaryKind(kind));
+                    control.refresh();
+                } catch (const DataError &error) {
+                    message = error.message();
+                }
+            }
+            return message;
+        };
+        const QString message = open();
+        QVERIFY2(message.startsWith(path + QLatin1String(": ")), qPrintable(message));
+        QVERIFY2(message.contains(QLatin1String("no such table: ") + lacks), qPrintable(message));
+        QCOMPARE(snapshot(dir), before);
+        QVERIFY(!QFileInfo::exists(dir + QLatin1String(" cache")));
+
+        // Checked afresh at the next open: the teacher may have mended it.
+        QCOMPARE(open(), message);
+        QCOMPARE(m_standIn.runs, 2);
+        QCOMPARE(snapshot(dir), before);
+        m_standIn.install(tarrow::DictionaryKind(kind));
+        QCOMPARE(open(), QString());
+        QCOMPARE(readAll(path + QLatin1String(".access")), readAll(fixturePath));
+        QCOMPARE(int(tarrow::databaseFormat(path)), int(DatabaseFormat::SQLite));
+        QCOMPARE(m_standIn.runs, 3);
+        // Converted once, never again.
+        QCOMPARE(open(), QString());
+        QCOMPARE(m_standIn.runs, 3);
+    }
+
+    // On a CD: an Access file that is no dictionary leaves no conversion in the cache.
+    void nonDictionaryOnACdLeavesNoCacheCopy()
+    {
+        NEED_FIXTURE(fixturePath, "DateTest.mdb");
+        QFile::setPermissions(m_dir.path(), QFile::Permissions(0x7755));
+        const QString cd = m_dir.filePath(QStringLiteral("cd without tables"));
+        const QString cache = m_dir.filePath(QStringLiteral("cache without tables"));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
+        QVERIFY(QDir().mkpath(cd));
+        QVERIFY(QDir().mkpath(cache));
+        QFile::setPermissions(cache, QFile::Permissions(0x7777));
+        const QString path = copyTo(fixturePath, cd, QStringLiteral("French.mdb"));
+        QFile::setPermissions(cd, QFile::Permissions(0x5555));
+        QString message;
+        {
+            AsOtherUser user;
+            if (!user.works()) {
+                QFile::setPermissions(cd, QFile::Permissions(0x7755));
+                QSKIP("root writes in any folder, and cannot act as another user here");
+            }
+            try {
+                DataControl control(QStringLiteral("dbLetters"), path, QStringLiteral("HomeLetters"), 2);
+                control.refresh();
+            } catch (const DataError &error) {
+                message = error.message();
+            }
+        }
+        QFile::setPermissions(cd, QFile::Permissions(0x7755));
+        QVERIFY2(message.startsWith(path + QLatin1String(": no such table: Words")), qPrintable(message));
+        QCOMPARE(listing(cd), QStringList{QStringLiteral("French.mdb")});
+        QCOMPARE(readAll(path), readAll(fixturePath));
+        QDirIterator left(cache, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        QVERIFY2(!left.hasNext(), qPrintable(left.hasNext() ? left.next() : QString()));
+    }
+
+    // Wordweave's User.mdb in Access format with the user dictionary's table
+    // converts, and takes new words.
+    void userDictionaryConverts()
+    {
+        NEED_FIXTURE(fixturePath, "DateTest.mdb");
+        m_standIn.install(tarrow::DictionaryKind::User);
+        const QString dir = m_dir.filePath(QStringLiteral("user"));
+        QVERIFY(QDir().mkpath(dir));
+        const QString path = copyTo(fixturePath, dir, QStringLiteral("User.mdb"));
+        DataControl user(QStringLiteral("dbUser"), path, QStringLiteral("UserWords"), 1);
+        user.setDictionaryKind(tarrow::DictionaryKind::User);
+        user.refresh();
+        user.addNew();
+        user.setField(QStringLiteral("HomeWord"), QStringLiteral("glace"));
+        user.update();
+        QCOMPARE(listing(dir), (QStringList{"User.mdb", "User.mdb.access"}));
+        QCOMPARE(rowsOf(path, QStringLiteral("SELECT HomeWord FROM UserWords")), QStringList{QStringLiteral("glace")});
+        // The same file is no dictionary for the authoring window.
+        QVERIFY(tarrow::dictionaryFileProblem(path).contains(QLatin1String("no such table: Words")));
     }
 
     // mkdict converts ahead of time, and says when the result is no dictionary.

@@ -519,6 +519,8 @@ void TestAuthoring::brokenFileRefused_data()
     QTest::newRow("table missing") << "table" << "TargetLetters";
     QTest::newRow("field missing") << "field" << "Category";
     QTest::newRow("empty file") << "empty" << "Words";
+    // A teacher's Access file that is no dictionary (an address book): refused, and left as it was.
+    QTest::newRow("Access file without the tables") << "access" << "no such table: Words";
 }
 
 void TestAuthoring::brokenFileRefused()
@@ -528,12 +530,25 @@ void TestAuthoring::brokenFileRefused()
     const QString good = m_bed->path(QStringLiteral("French.mdb"));
     const QString broken = m_bed->path(QStringLiteral("German.mdb"));
     makeDictionary(good, 3);
+    QByteArray original;
     if (problem == QLatin1String("text")) {
         QFile file(broken);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("Word list\nsummer,été\n");
     } else if (problem == QLatin1String("empty")) {
         QFile(broken).open(QIODevice::WriteOnly);
+    } else if (problem == QLatin1String("access")) {
+        const QString fixture = QDir(qEnvironmentVariable("TARROW_SOURCE_DIR"))
+                                    .absoluteFilePath(QStringLiteral("../shared/fixtures/jet/DateTest.mdb"));
+        if (!QFileInfo::exists(fixture)) {
+            if (qEnvironmentVariableIsSet("CI"))
+                QFAIL(qPrintable(fixture + QLatin1String(" is missing")));
+            QSKIP(qPrintable(fixture + QLatin1String(" is missing")));
+        }
+        QVERIFY(QFile::copy(fixture, broken));
+        QFile copy(broken);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        original = copy.readAll();
     } else {
         makeDictionary(broken, 4);
         testbed::sqlAt(broken, problem == QLatin1String("table") ? QStringLiteral("DROP TABLE TargetLetters")
@@ -566,6 +581,12 @@ void TestAuthoring::brokenFileRefused()
         QCOMPARE(globals().targetLanguageCode, QStringLiteral("FR"));
     });
     QCOMPARE(game.log.filter(QStringLiteral("attach")), QStringList{QStringLiteral("attach ") + good});
+    if (problem == QLatin1String("access")) {
+        QFile kept(broken);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), original);
+        QVERIFY(!QFileInfo::exists(broken + QLatin1String(".access")));
+    }
 }
 
 void TestAuthoring::stateKeptAcrossVisits()

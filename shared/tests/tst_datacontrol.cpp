@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sqlite3.h>
@@ -377,6 +378,49 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DataError, control.moveFirst());
         // A missing dictionary is never created by opening it.
         QCOMPARE(QFile::exists(m_dir.filePath(QStringLiteral("Missing.mdb"))), false);
+    }
+
+    // A teacher's file whose Default is a view without end (a recursive
+    // query): the read is stopped with a message naming the file, the rows
+    // read so far are let go, and the control serves again afterwards.
+    void queryWithoutEndIsStopped_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("the view as a table") << "Default";
+        QTest::newRow("a query on the view") << "select Word, ID from \"Default\" where length(Word) > 2";
+        QTest::newRow("a recursive query itself")
+            << "with recursive n(x) as (select 1 union all select x + 1 from n) select x as Word from n";
+    }
+    void queryWithoutEndIsStopped()
+    {
+        QFETCH(QString, source);
+        // A smaller bound than the games', so that the test is quick: ample
+        // for every query on the small dictionaries here.
+        tarrow::setQueryWorkSteps(5'000'000);
+        const auto restore = qScopeGuard([] { tarrow::setQueryWorkSteps(tarrow::kDefaultQueryWorkSteps); });
+        const QString path = m_dir.filePath(QStringLiteral("Endless.mdb"));
+        if (!QFile::exists(path)) {
+            fillDictionary(path, samplePairs());
+            testbed::execAt(path, "DROP TABLE \"Default\";"
+                                  "CREATE VIEW \"Default\" AS WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n)"
+                                  " SELECT 'word' || x AS Word, x AS ID FROM n;");
+        }
+        DataControl control(QStringLiteral("dbWords"), path, source, 2);
+        control.bindLabel(QStringLiteral("Word"));
+        QString message;
+        try {
+            control.refresh();
+        } catch (const DataError &error) {
+            message = error.message();
+        }
+        QVERIFY2(message.startsWith(path + QLatin1String(": ")), qPrintable(message));
+        QVERIFY2(message.contains(QLatin1String("was stopped")), qPrintable(message));
+        QVERIFY(control.eof());
+        QCOMPARE(control.recordCount(), 0);
+        control.setRecordSource(QStringLiteral("select HomeWord as Word from Words where HomeWord = ?"),
+                                {QStringLiteral("apple")});
+        control.refresh();
+        QCOMPARE(control.text(QStringLiteral("Word")), QStringLiteral("apple"));
     }
 
     // Two controls move to another file together or not at all: on a fault

@@ -138,6 +138,7 @@ Wordweave::Wordweave(QWidget *parent) : GameWindow(wordweaveAuthoring(), parent)
     lblLetters = dbLetters->bindLabel(QStringLiteral("Word"));
     dbUser = new tarrow::DataControl(QStringLiteral("dbUser"), QString::fromLatin1(kUserDictionary),
                                      QStringLiteral("UserWords"), 1, this);
+    dbUser->setDictionaryKind(tarrow::DictionaryKind::User);
     lblUser = dbUser->bindLabel(QStringLiteral("HomeWord"));
 
     background.applyTo(this, QColor(8, 14, 64));
@@ -353,14 +354,20 @@ void Wordweave::AddUserWord(const QString &word)
     }
 }
 
-// A missing user dictionary is made empty. It is built aside and moved in
+// A missing user dictionary is made empty, and an empty file gets its table.
+// A new one is built aside and moved in
 // only where no file stands, so a game that made one at the same moment
 // keeps its own and its words.
 void Wordweave::ensureUserDictionary()
 {
     const QString name = QString::fromLatin1(kUserDictionary);
-    if (QFileInfo::exists(tarrow::resolveFileCaseInsensitive(name)))
+    const QFileInfo existing(tarrow::resolveFileCaseInsensitive(name));
+    if (existing.exists()) {
+        // An empty file (an interrupted copy, a touch) is no user dictionary yet.
+        if (existing.isFile() && existing.size() == 0)
+            tarrow::makeUserTableInEmptyFile(existing.filePath());
         return;
+    }
     QString fresh;
     {
         QTemporaryFile file(QDir::current().filePath(QStringLiteral(".User.mdb.XXXXXX")));

@@ -8,6 +8,7 @@
 #include "widgets/twips.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QProcess>
 #include <QThread>
 
@@ -29,6 +30,25 @@ void makeGame(Bed &bed, const QList<Word> &words = kWords)
 {
     bed.makeDictionary(wwtest::latin(), words);
     tarrow::createUserDictionaryFile(bed.userPath());
+}
+
+// Each file of a folder, hidden ones too, with its modification time and bytes.
+QStringList snapshot(const QString &dir)
+{
+    QStringList files;
+    for (const QFileInfo &info : QDir(dir).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        QFile file(info.filePath());
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        files << info.fileName() + QLatin1Char(' ') + QString::number(info.lastModified().toMSecsSinceEpoch()) + QLatin1Char(' ')
+                     + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    }
+    return files;
+}
+
+// A teacher's Access file that is no dictionary (the Jet 4 test file).
+QString accessFixture()
+{
+    return QDir(qEnvironmentVariable("TARROW_SOURCE_DIR")).absoluteFilePath(QStringLiteral("../shared/fixtures/jet/DateTest.mdb"));
 }
 
 } // namespace
@@ -281,6 +301,65 @@ private slots:
         const QStringList leftovers = QDir(bed.folder()).entryList({QStringLiteral(".User.mdb*")}, QDir::Hidden | QDir::Files);
         QCOMPARE(leftovers, QStringList());
         QCOMPARE(testbed::integrityCheck(bed.userPath()), QStringLiteral("ok"));
+    }
+
+    // An empty User.mdb, as an interrupted copy or a touch leaves it: taken
+    // as no user dictionary yet, it gets its table and keeps the word.
+    void emptyUserDictionaryTakesWords()
+    {
+        Bed bed;
+        bed.makeDictionary(wwtest::latin(), kWords);
+        testbed::writeFile(bed.userPath(), QByteArray());
+        bed.start();
+        bed.dialogs.answers << QMessageBox::Yes;
+        bed.submit(QStringLiteral("oat"));
+        QCOMPARE(bed.found(), QStringLiteral(" oat "));
+        QCOMPARE(wwtest::userWords(bed.userPath()), QStringList{QStringLiteral("oat")});
+        QCOMPARE(testbed::integrityCheck(bed.userPath()), QStringLiteral("ok"));
+        QCOMPARE(bed.dialogs.messages.size(), 1); // the question only
+    }
+
+    // An Access file that is no dictionary, found at start-up as French.mdb
+    // or as User.mdb: refused with a message naming it, and the folder stays
+    // byte for byte and time for time as it was.
+    void accessFileThatIsNoDictionary_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("French.mdb at start-up") << "French.mdb";
+        QTest::newRow("User.mdb") << "User.mdb";
+    }
+    void accessFileThatIsNoDictionary()
+    {
+        QFETCH(QString, name);
+        const QString fixture = accessFixture();
+        if (!QFileInfo::exists(fixture)) {
+            if (qEnvironmentVariableIsSet("CI"))
+                QFAIL(qPrintable(fixture + QLatin1String(" is missing")));
+            QSKIP(qPrintable(fixture + QLatin1String(" is missing")));
+        }
+        Bed bed;
+        bed.makeDictionary(wwtest::latin(), kWords);
+        QFile::remove(bed.path(name));
+        QVERIFY(QFile::copy(fixture, bed.path(name)));
+        const QStringList before = snapshot(bed.folder());
+        if (name == QLatin1String("French.mdb")) {
+            wordweave::Wordweave game;
+            try {
+                game.StartWordweave();
+                QFAIL("the start-up went on");
+            } catch (const tarrow::DataError &error) {
+                QVERIFY2(error.message().startsWith(QLatin1String("French.mdb: no such table: Words")),
+                         qPrintable(error.message()));
+            }
+        } else {
+            bed.start();
+            bed.submit(QStringLiteral("oat"));
+            QCOMPARE(bed.dialogs.messages.size(), 1);
+            QVERIFY2(bed.dialogs.messages[0].startsWith(QLatin1String("WORDWEAVE: User.mdb: no such table: UserWords")),
+                     qPrintable(bed.dialogs.messages[0]));
+            QCOMPARE(bed.found(), QString());
+        }
+        QCOMPARE(snapshot(bed.folder()), before);
     }
 
     void brokenUserDictionary_data()

@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <sqlite3.h>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -139,14 +141,87 @@ void removeStaleTemporaries(const QString &path)
         QFile::remove(dir.filePath(name));
 }
 
-void convertInPlace(const QString &path)
+AccessConverter &converterSeam()
+{
+    static AccessConverter converter;
+    return converter;
+}
+
+QString quoteText(const QString &text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+QString quoteName(const QString &name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+// Every table of the copy refuses changes with the cache copy's message.
+void guardChanges(const QString &source, const QString &temp)
+{
+    sqlite3 *db = nullptr;
+    auto fail = [&]() {
+        const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+        sqlite3_close(db);
+        failFile(source, QStringLiteral("the converted copy cannot be written: ") + message);
+    };
+    if (sqlite3_open_v2(QFile::encodeName(temp).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        fail();
+    QStringList tables;
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite!_%' ESCAPE '!'",
+                           -1, &stmt, nullptr) != SQLITE_OK)
+        fail();
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        tables << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    const QString raise = QStringLiteral("SELECT RAISE(ABORT, %1);").arg(quoteText(cacheCopyChangeMessage()));
+    QString sql = QStringLiteral("BEGIN;");
+    for (const QString &table : std::as_const(tables)) {
+        for (const char *event : {"INSERT", "UPDATE", "DELETE"}) {
+            sql += QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 BEGIN %4 END;")
+                       .arg(quoteName(table + QLatin1String(" keeps its ") + QLatin1String(event)),
+                            QLatin1String(event), quoteName(table), raise);
+        }
+    }
+    sql += QStringLiteral("COMMIT;");
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail();
+    if (sqlite3_close(db) != SQLITE_OK)
+        fail();
+}
+
+// Fills temp with the conversion of source; when kind is given, refuses a
+// conversion that lacks its tables, with the message a file of ours lacking
+// them gets.
+void convertChecked(const QString &source, const QString &temp, const DictionaryKind *kind, bool guard)
+{
+    if (const AccessConverter &standIn = converterSeam())
+        standIn(source, temp);
+    else
+        boundedAccessConversion(source, temp);
+    if (kind) {
+        const QString problem = dictionaryTablesProblem(temp, *kind, source);
+        if (!problem.isEmpty())
+            throw DataError(problem);
+    }
+    if (guard)
+        guardChanges(source, temp);
+}
+
+void convertInPlace(const QString &path, DictionaryKind kind)
 {
     removeStaleTemporaries(path);
     const QString temp = temporaryBeside(path);
     if (temp.isEmpty())
         failFile(path, QStringLiteral("the Access file cannot be converted: its folder takes no new file"));
     try {
-        convertInto(path, temp, false);
+        convertChecked(path, temp, &kind, false);
         const QFile::Permissions permissions = QFileInfo(path).permissions();
         keepOriginal(path);
         commitTemporary(path, temp, path, permissions);
@@ -156,7 +231,25 @@ void convertInPlace(const QString &path)
     }
 }
 
-QString cachedConversion(const QString &path)
+// Writes the checked conversion to target through a temporary beside it.
+void convertTo(const QString &accessPath, const QString &target, const DictionaryKind *kind, bool guard)
+{
+    if (databaseFormat(accessPath) != DatabaseFormat::Access)
+        failFile(accessPath, QStringLiteral("the file is not in Access format"));
+    const QString temp = temporaryBeside(target);
+    if (temp.isEmpty())
+        failFile(accessPath, QStringLiteral("the converted copy cannot be written in %1").arg(QFileInfo(target).absolutePath()));
+    try {
+        convertChecked(accessPath, temp, kind, guard);
+        commitTemporary(accessPath, temp, target,
+                        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    } catch (...) {
+        removeTemporary(temp);
+        throw;
+    }
+}
+
+QString cachedConversion(const QString &path, DictionaryKind kind)
 {
     const QString folder = accessCacheFolder();
     if (!QDir().mkpath(folder))
@@ -173,7 +266,7 @@ QString cachedConversion(const QString &path)
         failFile(path, QStringLiteral("the Access file cannot be converted: the cache folder %1 cannot be written")
                            .arg(folder));
     if (databaseFormat(target) != DatabaseFormat::SQLite)
-        convertAccessFile(path, target, true);
+        convertTo(path, target, &kind, true);
     return target;
 }
 
@@ -201,24 +294,14 @@ QString cacheCopyChangeMessage()
                           "written, and the games play a converted copy of it");
 }
 
-void convertAccessFile(const QString &accessPath, const QString &target, bool guardChanges)
+void convertAccessFile(const QString &accessPath, const QString &target, bool guard)
 {
-    if (databaseFormat(accessPath) != DatabaseFormat::Access)
-        failFile(accessPath, QStringLiteral("the file is not in Access format"));
-    const QString temp = temporaryBeside(target);
-    if (temp.isEmpty())
-        failFile(accessPath, QStringLiteral("the converted copy cannot be written in %1").arg(QFileInfo(target).absolutePath()));
-    try {
-        convertInto(accessPath, temp, guardChanges);
-        commitTemporary(accessPath, temp, target,
-                        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    } catch (...) {
-        removeTemporary(temp);
-        throw;
-    }
+    convertTo(accessPath, target, nullptr, guard);
 }
 
-QString playableDictionaryFile(const QString &path)
+void setAccessConverter(AccessConverter converter) { converterSeam() = std::move(converter); }
+
+QString playableDictionaryFile(const QString &path, DictionaryKind kind)
 {
     if (databaseFormat(path) != DatabaseFormat::Access)
         return path;
@@ -228,13 +311,13 @@ QString playableDictionaryFile(const QString &path)
     if (lock.tryLock(kLockWaitMs)) {
         // Another game may have converted it while this one waited.
         if (databaseFormat(path) == DatabaseFormat::Access)
-            convertInPlace(path);
+            convertInPlace(path, kind);
         return path;
     }
     if (lock.error() == QLockFile::LockFailedError)
         failFile(path, QStringLiteral("another program is converting the Access file and has not finished"));
     // The folder cannot be written: the conversion lives in the cache.
-    return cachedConversion(path);
+    return cachedConversion(path, kind);
 }
 
 } // namespace tarrow

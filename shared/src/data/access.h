@@ -22,9 +22,19 @@
 //   named after the file and the hash of its bytes, so the next open of the
 //   same bytes finds it. That copy refuses every change, with a message that
 //   says why, so no edit seems saved that would be lost.
+// - A conversion is kept only when it holds what the caller opens the file
+//   as (a dictionary's tables, or the user dictionary's): a teacher's Access
+//   file that is something else stays exactly as it was, and is checked
+//   afresh at every open.
 // - A damaged file, or a table or field the library cannot read, converts
-//   nothing and throws DataError naming the file and the problem.
+//   nothing and throws DataError naming the file and the problem. The library
+//   can loop for ever on a damaged file, so it reads in a child process that
+//   is ended when it runs too long or grows too large.
+#include "data/dictionary.h"
+
 #include <QString>
+
+#include <functional>
 
 namespace tarrow {
 
@@ -35,15 +45,41 @@ enum class DatabaseFormat { SQLite, Access, Other };
 DatabaseFormat databaseFormat(const QString &path);
 
 // The SQLite file that plays the dictionary at path: path itself unless it is
-// in Access format, else its conversion, made now if it is not there yet.
-// Throws DataError.
-QString playableDictionaryFile(const QString &path);
+// in Access format, else its conversion, made now if it is not there yet and
+// it holds the tables of `kind`. Throws DataError naming path.
+QString playableDictionaryFile(const QString &path, DictionaryKind kind = DictionaryKind::Dictionary);
 
 // Writes the conversion of the Access file to target, under a temporary name
 // moved into place when complete (an existing target is replaced; the Access
 // file must be another file). guardChanges makes every change to the copy
-// fail with the cache copy's message. Throws DataError naming accessPath.
+// fail with the cache copy's message. No tables are asked for. Throws
+// DataError naming accessPath.
 void convertAccessFile(const QString &accessPath, const QString &target, bool guardChanges = false);
+
+// Fills the empty SQLite file temp with the tables of the Access file source,
+// or throws DataError naming source.
+using AccessConverter = std::function<void(const QString &source, const QString &temp)>;
+
+// The converter the games use: the library's reading in a child process,
+// ended past the limits below with a message that the file is damaged.
+void boundedAccessConversion(const QString &source, const QString &temp);
+
+// The seam for tests: every conversion runs the converter set here, in the
+// calling process; an empty one brings back boundedAccessConversion. A stand-in
+// must behave as the real one: fill temp or throw DataError naming source.
+void setAccessConverter(AccessConverter converter);
+
+// How long the child may run, and how much it may grow beyond the size of
+// the process it was forked from; tests and fuzzing lower them.
+// A whole conversion streams its rows and stays small (a long text takes at
+// most a 256 MB buffer); the cut file of the tests grows by about 30 MB a
+// second, so it is stopped after some 17 s.
+struct ConversionLimits {
+    int milliseconds = 60 * 1000;
+    qint64 memoryBytes = qint64(512) << 20;
+};
+ConversionLimits conversionLimits();
+void setConversionLimits(const ConversionLimits &limits);
 
 // Where conversions of files in folders that cannot be written are kept.
 QString accessCacheFolder();

@@ -14,6 +14,31 @@
 #include <iconv.h>
 #include <mdbtools.h>
 
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TARROW_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TARROW_SANITIZED 1
+#endif
+#endif
+#ifndef TARROW_SANITIZED
+#define TARROW_SANITIZED 0
+#endif
+#if TARROW_SANITIZED
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -35,13 +60,6 @@ QString quoteName(const QString &name)
     QString quoted = name;
     quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-QString quoteText(const QString &text)
-{
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
 // Jet keeps a date as days since 30 December 1899; the fraction, for days
@@ -395,7 +413,140 @@ bool wholeCatalog(MdbHandle *mdb)
 
 } // namespace
 
-void convertInto(const QString &source, const QString &temp, bool guardChanges)
+namespace {
+
+ConversionLimits &limitsInForce()
+{
+    static ConversionLimits limits;
+    return limits;
+}
+
+// The resident memory of a process, in bytes; -1 once it is gone.
+qint64 residentBytes(pid_t pid)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/statm", int(pid));
+    FILE *file = std::fopen(path, "r");
+    if (!file)
+        return -1;
+    long pages = 0, resident = 0;
+    const int read = std::fscanf(file, "%ld %ld", &pages, &resident);
+    std::fclose(file);
+    return read == 2 ? qint64(resident) * ::sysconf(_SC_PAGESIZE) : -1;
+}
+
+[[noreturn]] void runChild(const QString &source, const QString &temp, int reply)
+{
+    // The library reports every damaged page on standard error; a damaged
+    // file would fill the game's log. The sanitizers still report.
+    const int devNull = ::open("/dev/null", O_WRONLY);
+#if TARROW_SANITIZED
+    __sanitizer_set_report_fd(reinterpret_cast<void *>(std::intptr_t(::dup(2))));
+#endif
+    if (devNull >= 0)
+        ::dup2(devNull, 2);
+    QByteArray message;
+    int code = 0;
+    try {
+        convertInto(source, temp);
+    } catch (const DataError &error) {
+        message = error.message().toUtf8().left(4000);
+        code = 1;
+    } catch (...) {
+        message = (source + QLatin1String(": the Access file cannot be converted")).toUtf8();
+        code = 1;
+    }
+    for (qsizetype done = 0; done < message.size();) {
+        const ssize_t n = ::write(reply, message.constData() + done, std::size_t(message.size() - done));
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    // No exit handlers: they belong to the game that forked.
+    ::_exit(code);
+}
+
+} // namespace
+
+ConversionLimits conversionLimits() { return limitsInForce(); }
+
+void setConversionLimits(const ConversionLimits &limits) { limitsInForce() = limits; }
+
+void boundedAccessConversion(const QString &source, const QString &temp)
+{
+    const ConversionLimits limits = limitsInForce();
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+        failFile(source, QStringLiteral("the Access file cannot be converted: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    // The child starts with the pages of this process; only its growth counts.
+    const qint64 startBytes = std::max<qint64>(0, residentBytes(::getpid()));
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(pipeEnds[0]);
+        ::close(pipeEnds[1]);
+        failFile(source, QStringLiteral("the Access file cannot be converted: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        runChild(source, temp, pipeEnds[1]);
+    }
+    ::close(pipeEnds[1]);
+    const int reply = pipeEnds[0];
+
+    QByteArray message;
+    QString exceeded;
+    QElapsedTimer clock;
+    clock.start();
+    // The child's reply ends when it exits; meanwhile its time and size are watched.
+    for (;;) {
+        const qint64 left = limits.milliseconds - clock.elapsed();
+        if (left <= 0) {
+            exceeded = QStringLiteral("reading it did not end within %1 seconds").arg(limits.milliseconds / 1000.0);
+            break;
+        }
+        pollfd wait{reply, POLLIN, 0};
+        const int ready = ::poll(&wait, 1, int(std::min<qint64>(left, 20)));
+        if (ready > 0) {
+            char buffer[4096];
+            const ssize_t n = ::read(reply, buffer, sizeof buffer);
+            if (n > 0) {
+                message.append(buffer, n);
+                continue;
+            }
+            if (n == 0)
+                break;
+            if (errno != EINTR)
+                break;
+        }
+        if (residentBytes(child) - startBytes > limits.memoryBytes) {
+            exceeded = QStringLiteral("reading it took more than %1 MB of memory").arg(limits.memoryBytes >> 20);
+            break;
+        }
+    }
+    ::close(reply);
+    if (!exceeded.isEmpty())
+        ::kill(child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!exceeded.isEmpty())
+        failFile(source, QStringLiteral("the Access file is damaged: ") + exceeded);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return;
+    if (WIFEXITED(status) && !message.isEmpty())
+        throw DataError(QString::fromUtf8(message));
+#if TARROW_SANITIZED
+    // A sanitizer's finding in the child is a finding here too.
+    if (WIFSIGNALED(status)) {
+        std::fprintf(stderr, "the Access conversion of %s died of signal %d\n", qPrintable(source), WTERMSIG(status));
+        std::abort();
+    }
+#endif
+    failFile(source, QStringLiteral("the Access file is damaged: the library stopped while reading it"));
+}
+
+void convertInto(const QString &source, const QString &temp)
 {
     const QFileInfo info(source);
     std::unique_ptr<MdbHandle, MdbCloser> mdb(mdb_open(QFile::encodeName(source).constData(), MDB_NOFLAGS));
@@ -410,7 +561,6 @@ void convertInto(const QString &source, const QString &temp, bool guardChanges)
 
     Writer writer(source, temp);
     writer.exec(QStringLiteral("BEGIN"));
-    QStringList tables;
     for (unsigned i = 0; i < mdb->num_catalog; ++i) {
         auto *entry = static_cast<MdbCatalogEntry *>(g_ptr_array_index(mdb->catalog, i));
         if (!mdb_is_user_table(entry))
@@ -420,17 +570,6 @@ void convertInto(const QString &source, const QString &temp, bool guardChanges)
         if (!table || !mdb_read_columns(table.get()))
             failFile(source, QStringLiteral("the table \"%1\" cannot be read: the file is damaged").arg(name));
         TableConverter(source, mdb.get(), table.get(), writer).convert();
-        tables << name;
-    }
-    if (guardChanges) {
-        const QString raise = QStringLiteral("SELECT RAISE(ABORT, %1);").arg(quoteText(cacheCopyChangeMessage()));
-        for (const QString &table : tables) {
-            for (const char *event : {"INSERT", "UPDATE", "DELETE"}) {
-                writer.exec(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 BEGIN %4 END")
-                                .arg(quoteName(table + QLatin1String(" keeps its ") + QLatin1String(event)),
-                                     QLatin1String(event), quoteName(table), raise));
-            }
-        }
     }
     writer.exec(QStringLiteral("COMMIT"));
     writer.close();

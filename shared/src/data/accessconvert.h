@@ -13,7 +13,8 @@ namespace tarrow {
     throw DataError(path + QLatin1String(": ") + what);
 }
 
-// Fills the empty SQLite file temp with the tables of the Access file.
-void convertInto(const QString &source, const QString &temp, bool guardChanges);
+// Fills the empty SQLite file temp with the tables of the Access file, in
+// this process; the games call it only through boundedAccessConversion.
+void convertInto(const QString &source, const QString &temp);
 
 } // namespace tarrow

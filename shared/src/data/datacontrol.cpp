@@ -76,6 +76,7 @@ void DataControl::refresh()
         label->m_column = -1;
 
     openDatabase();
+    startWork();
 
     m_isTable = isTableName(m_recordSource);
     QByteArray sql;
@@ -155,13 +156,17 @@ void DataControl::refresh()
         ++m_rows;
     }
     if (rc != SQLITE_DONE) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+        const QString message = rc == SQLITE_INTERRUPT && workExhausted() ? workMessage()
+                                                                          : fail(QString::fromUtf8(sqlite3_errmsg(m_db)));
         m_cache->give(sql, stmt);
         m_cells.clear();
+        m_cells.shrink_to_fit();
         m_text.clear();
+        m_text.shrink_to_fit();
         m_rowids.clear();
+        m_rowids.shrink_to_fit();
         m_rows = 0;
-        throw DataError(fail(message));
+        throw DataError(message);
     }
     m_cache->give(sql, stmt);
     m_valid = true;

@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include "data/dataerror.h"
+#include "data/dictionary.h"
 
 #include <cstdint>
 #include <memory>
@@ -58,6 +59,10 @@ public:
     // 1: rows can be added, changed and deleted; 2: a read-only snapshot.
     int recordsetType() const { return m_recordsetType; }
     void setRecordsetType(int kind);
+    // What the file is opened as: a file in Access format is converted only
+    // when it holds these tables. A dictionary unless set.
+    DictionaryKind dictionaryKind() const { return m_dictionaryKind; }
+    void setDictionaryKind(DictionaryKind kind) { m_dictionaryKind = kind; }
     QString recordSource() const { return m_recordSource; }
     // A table name, or the text of one query whose "?" take the values in order.
     void setRecordSource(const QString &source, const QVariantList &parameters = {});
@@ -144,6 +149,12 @@ private:
     // PRIMARY KEY. Empty when none does; m_keyProblem then says why.
     void chooseRowKey();
     QByteArray mainTable() const;
+    // The work a statement may do on the file is bounded: a teacher's file
+    // may hold a view without end. Each operation starts a fresh budget.
+    static int onProgress(void *control);
+    void startWork() { m_work = 0; }
+    bool workExhausted() const;
+    QString workMessage() const;
     // A statement of the cache, or a new one; hand it back with m_cache->give.
     sqlite3_stmt *prepareCached(const QByteArray &sql);
 
@@ -151,11 +162,13 @@ private:
     QString m_recordSource;
     QVariantList m_parameters;
     int m_recordsetType;
+    DictionaryKind m_dictionaryKind = DictionaryKind::Dictionary;
     bool m_isTable = false;
     QString m_tableName;
     QByteArray m_rowKey;
     QString m_keyProblem;
     int m_viewsSchema = -1;
+    std::int64_t m_work = 0;
 
     sqlite3 *m_db = nullptr;
     QString m_openedPath;
@@ -179,6 +192,12 @@ private:
     std::unique_ptr<Pending> m_pending;
     std::vector<std::unique_ptr<BoundLabel>> m_labels;
 };
+
+// How much work one statement of a data control may do on a file, in steps
+// of SQLite's virtual machine, before it is stopped with a message. Tests
+// lower it; the games keep the default.
+inline constexpr std::int64_t kDefaultQueryWorkSteps = 50'000'000;
+void setQueryWorkSteps(std::int64_t steps);
 
 // Finds a file whatever the letter case of its name ("french.mdb" opens
 // "French.mdb"); returns the path as given when nothing matches.

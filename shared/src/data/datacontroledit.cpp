@@ -59,6 +59,7 @@ void DataControl::setField(const QString &field, const QVariant &value)
 
 void DataControl::executeSimple(const char *sql)
 {
+    startWork();
     char *error = nullptr;
     if (sqlite3_exec(m_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
         const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(m_db));
@@ -149,10 +150,13 @@ void DataControl::update()
         bindValue(stmt, index++, m_pending->values[std::size_t(c)]);
     if (!m_pending->isNew)
         sqlite3_bind_int64(stmt, index, m_rowids[std::size_t(m_position)]);
+    startWork();
     const int rc = sqlite3_step(stmt);
     m_cache->give(sql, stmt);
     if (rc != SQLITE_DONE) {
         // The pending record stays, so nothing typed is lost; the caller may retry.
+        if (rc == SQLITE_INTERRUPT && workExhausted())
+            throw DataError(workMessage());
         throw DataError(fail(QStringLiteral("the record could not be stored: ") + QString::fromUtf8(sqlite3_errmsg(m_db))));
     }
     if (!m_pending->isNew && sqlite3_changes(m_db) != 1)
@@ -195,8 +199,11 @@ void DataControl::deleteRecord()
         throw DataError(fail(message));
     }
     sqlite3_bind_int64(stmt, 1, m_rowids[std::size_t(m_position)]);
+    startWork();
     const int rc = sqlite3_step(stmt);
     sqlite3_finalize(stmt);
+    if (rc == SQLITE_INTERRUPT && workExhausted())
+        throw DataError(workMessage());
     if (rc != SQLITE_DONE)
         throw DataError(fail(QStringLiteral("the record could not be deleted: ") + QString::fromUtf8(sqlite3_errmsg(m_db))));
     const std::size_t width = std::size_t(m_columns.size());

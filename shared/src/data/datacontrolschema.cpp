@@ -9,9 +9,24 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 namespace tarrow {
+
+namespace {
+
+// The games' largest query on a 600,000-word dictionary takes about 8 million
+// virtual machine steps, a look-up about 2 million: the default bound is six
+// times the largest, and stops a view without end after about 1.5 s
+// (bench_querybound measures both).
+constexpr int kStepsPerTick = 1000;
+std::int64_t g_workTicks = kDefaultQueryWorkSteps / kStepsPerTick;
+
+} // namespace
+
+void setQueryWorkSteps(std::int64_t steps) { g_workTicks = std::max<std::int64_t>(1, steps / kStepsPerTick); }
 
 QString resolveFileCaseInsensitive(const QString &path)
 {
@@ -28,6 +43,21 @@ QString resolveFileCaseInsensitive(const QString &path)
             return dir.filePath(entry);
     }
     return path;
+}
+
+int DataControl::onProgress(void *control)
+{
+    auto *self = static_cast<DataControl *>(control);
+    return ++self->m_work > g_workTicks ? 1 : 0;
+}
+
+bool DataControl::workExhausted() const { return m_work > g_workTicks; }
+
+QString DataControl::workMessage() const
+{
+    return fail(QStringLiteral("the record source \"%1\" was stopped: it did not end within the work a dictionary "
+                               "needs (a query or view without end?)")
+                    .arg(m_recordSource));
 }
 
 void DataControl::closeDatabase()
@@ -61,7 +91,7 @@ void DataControl::openDatabase()
     const int flags = SQLITE_OPEN_READWRITE;
     sqlite3 *db = nullptr;
     // A file in Access format plays from its conversion, made once.
-    const QByteArray native = QFile::encodeName(playableDictionaryFile(path));
+    const QByteArray native = QFile::encodeName(playableDictionaryFile(path, m_dictionaryKind));
     if (sqlite3_open_v2(native.constData(), &db, flags, nullptr) != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close(db);
@@ -69,6 +99,7 @@ void DataControl::openDatabase()
     }
     // Another game may be writing the same file: wait for it rather than fail.
     sqlite3_busy_timeout(db, 10000);
+    sqlite3_progress_handler(db, kStepsPerTick, &DataControl::onProgress, this);
     installUnicodeNocase(db);
     // Touch the schema so that a file that is no database fails here, clearly.
     char *error = nullptr;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <sqlite3.h>
 
+#include <iterator>
+
 namespace tarrow {
 
 namespace {
@@ -114,13 +116,42 @@ COMMIT;
 )sql");
 }
 
-QString dictionaryFileProblem(const QString &path)
+void makeUserTableInEmptyFile(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    const QByteArray native = QFile::encodeName(path);
+    if (sqlite3_open_v2(native.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        throw DataError(path + QLatin1String(": the file cannot be opened: ") + message);
+    }
+    sqlite3_busy_timeout(db, 10000);
+    try {
+        // The write lock first: another game may be making the table too.
+        exec(db, path, "BEGIN IMMEDIATE");
+        sqlite3_stmt *stmt = nullptr;
+        int objects = -1;
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &stmt, nullptr) == SQLITE_OK
+            && sqlite3_step(stmt) == SQLITE_ROW)
+            objects = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+        if (objects == 0)
+            exec(db, path, "CREATE TABLE UserWords (HomeWord TEXT COLLATE NOCASE)");
+        exec(db, path, "COMMIT");
+    } catch (...) {
+        sqlite3_close(db);
+        throw;
+    }
+    sqlite3_close(db);
+}
+
+QString dictionaryTablesProblem(const QString &path, DictionaryKind kind, const QString &shownName)
 {
     struct Table {
         const char *name;
         QStringList fields;
     };
-    const Table tables[] = {
+    static const Table dictionary[] = {
         {"Words",
          {"WordID", "HomeWord", "HomeType", "HomeDesc", "HomeSize", "TargetWord", "TargetType", "TargetDesc",
           "TargetSize", "Category"}},
@@ -129,19 +160,31 @@ QString dictionaryFileProblem(const QString &path)
         {"TargetLetters", {"ID", "Word"}},
         {"Default", {"Word", "ID"}},
     };
+    static const Table user[] = {{"UserWords", {"HomeWord"}}};
+    const auto *begin = kind == DictionaryKind::User ? std::begin(user) : std::begin(dictionary);
+    const auto *end = kind == DictionaryKind::User ? std::end(user) : std::end(dictionary);
     try {
-        for (const Table &table : tables) {
+        for (const Table *table = begin; table != end; ++table) {
             // Read-only, and no row is read: only the names are checked.
             DataControl probe(QStringLiteral("dbCheck"), path,
-                              QStringLiteral("SELECT * FROM \"%1\" LIMIT 0").arg(QLatin1String(table.name)), 2);
-            for (const QString &field : table.fields)
+                              QStringLiteral("SELECT * FROM \"%1\" LIMIT 0").arg(QLatin1String(table->name)), 2);
+            for (const QString &field : table->fields)
                 probe.bindLabel(field);
             probe.refresh();
         }
     } catch (const DataError &error) {
-        return error.message();
+        QString message = error.message();
+        const QString prefix = path + QLatin1String(": ");
+        if (!shownName.isEmpty() && message.startsWith(prefix))
+            message = shownName + QLatin1String(": ") + message.mid(prefix.size());
+        return message;
     }
     return QString();
+}
+
+QString dictionaryFileProblem(const QString &path)
+{
+    return dictionaryTablesProblem(path, DictionaryKind::Dictionary);
 }
 
 } // namespace tarrow

@@ -19,6 +19,19 @@ void createUserDictionaryFile(const QString &path);
 // its five tables and their fields looked at); "" when it is fine.
 QString dictionaryFileProblem(const QString &path);
 
+// Makes the user dictionary's table in a file that holds no table at all (an
+// empty file, as an interrupted copy leaves it); a file that holds anything
+// is left as it is. Safe against another game doing the same at once.
+// Throws DataError.
+void makeUserTableInEmptyFile(const QString &path);
+
+// What a file is opened as: a dictionary (tables Words, Categories,
+// HomeLetters, TargetLetters, Default) or the user dictionary (UserWords).
+enum class DictionaryKind { Dictionary, User };
+// What the SQLite file at path lacks of the tables and fields of kind, as a
+// message naming shownName (path when empty); "" when nothing is missing.
+QString dictionaryTablesProblem(const QString &path, DictionaryKind kind, const QString &shownName = QString());
+
 // The collation that ignores letter case for every letter, accented ones
 // included, and takes composed and decomposed accents as equal.
 inline constexpr const char *kUnicodeNocase = "UNICODE_NOCASE";
