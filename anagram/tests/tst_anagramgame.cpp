@@ -86,7 +86,7 @@ private slots:
     void noWordCanBeAsked_data();
     void noWordCanBeAsked();
     void brokenDictionaryInDraw();
-    void endlessDefaultViewAtStart();
+    void endlessWordsViewAtStart();
     void brokenDictionaryInLookUp();
     void moreThan32767Words();
     void stuckRandomSourceEnds();
@@ -555,9 +555,10 @@ void TestAnagramGame::brokenDictionaryInDraw()
     QCOMPARE(bed.score(), 0);
 }
 
-// A teacher's dictionary whose Default is a view without end: the start
-// ends with a message naming the file instead of reading rows for ever.
-void TestAnagramGame::endlessDefaultViewAtStart()
+// A teacher's dictionary whose Words is a view without end: the start ends
+// with a message naming the file instead of reading rows for ever. (Default,
+// as a view without end, is never read past its name.)
+void TestAnagramGame::endlessWordsViewAtStart()
 {
     // A smaller bound than the game's keeps the test short; ample for the rest.
     tarrow::setQueryWorkSteps(5'000'000);
@@ -565,9 +566,14 @@ void TestAnagramGame::endlessDefaultViewAtStart()
     Bed bed;
     bed.writeSettings();
     makeCatDictionary(bed);
-    bed.sql(QStringLiteral("drop table \"Default\""));
+    for (const char *table : {"Default", "Words"})
+        bed.sql(QStringLiteral("drop table \"%1\"").arg(QLatin1String(table)));
     bed.sql(QStringLiteral("create view \"Default\" as with recursive n(x) as (select 1 union all select x + 1 from n)"
                            " select 'word' || x as Word, x as ID from n"));
+    bed.sql(QStringLiteral("create view Words as with recursive n(x) as (select 1 union all select x + 1 from n)"
+                           " select x as WordID, 'word' || x as HomeWord, '' as HomeType, '' as HomeDesc,"
+                           " 4 + x % 3 as HomeSize, 'mot' || x as TargetWord, '' as TargetType, '' as TargetDesc,"
+                           " 3 + x % 3 as TargetSize, 1 as Category from n"));
     try {
         bed.start();
         QFAIL("the start-up went on");
