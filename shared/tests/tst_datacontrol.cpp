@@ -234,6 +234,33 @@ private slots:
         QVERIFY(control.eof());
     }
 
+    // A long list is read row by row in place: the current row stays.
+    void rowsReadInPlace()
+    {
+        DataControl control(QStringLiteral("dbWords"), m_path,
+                            QStringLiteral("select HomeWord as Word, TargetWord from Words"), 2);
+        BoundLabel *word = control.bindLabel(QStringLiteral("Word"));
+        control.refresh();
+        const int column = control.fieldIndex(QStringLiteral("word"));
+        QCOMPARE(column, 0);
+        QCOMPARE(control.fieldIndex(QStringLiteral("HomeSize")), -1);
+        control.move(2);
+        const QString current = word->text();
+        for (int row = 0; row < control.recordCount(); ++row) {
+            control.moveFirst();
+            control.move(row);
+            const QString shown = word->text();
+            control.moveFirst();
+            control.move(2);
+            QCOMPARE(QString::fromUtf8(control.utf8At(row, column)), shown);
+            QCOMPARE(control.utf8At(row, column).isNull(), shown.isNull());
+        }
+        QCOMPARE(word->text(), current);
+        QVERIFY(control.utf8At(-1, column).isNull());
+        QVERIFY(control.utf8At(control.recordCount(), column).isNull());
+        QVERIFY(control.utf8At(0, 2).isNull());
+    }
+
     void writtenLabelLastsUntilTheRowChanges()
     {
         DataControl control(QStringLiteral("dbWords"), m_path, QStringLiteral("Words"), 2);

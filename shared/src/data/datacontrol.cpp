@@ -184,6 +184,16 @@ QVariant DataControl::cellValue(int row, int column) const
     return QString::fromUtf8(m_text.data() + cell.offset, qsizetype(cell.length));
 }
 
+QUtf8StringView DataControl::utf8At(int row, int column) const
+{
+    if (!m_valid || row < 0 || row >= m_rows || column < 0 || column >= m_columns.size())
+        return QUtf8StringView();
+    const Cell &cell = m_cells[std::size_t(row) * std::size_t(m_columns.size()) + std::size_t(column)];
+    if (cell.length == kNull)
+        return QUtf8StringView();
+    return QUtf8StringView(m_text.data() + cell.offset, qsizetype(cell.length));
+}
+
 bool DataControl::hasCurrentRow() const
 {
     return m_valid && !m_afterDelete && m_position >= 0 && m_position < m_rows;

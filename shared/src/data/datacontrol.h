@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUtf8StringView>
 #include <QVariant>
 
 #include "data/dataerror.h"
@@ -84,6 +85,11 @@ public:
     // The current row's (or the pending edit's) value; null for Null or no row.
     QVariant value(const QString &field) const;
     QString text(const QString &field) const;
+    // Any row's (from 0) field as the rows hold it, in UTF-8, null for Null:
+    // a long list is read without moving the current row or making a QString
+    // of each word. The column is fieldIndex's, -1 when there is no such field.
+    int fieldIndex(const QString &field) const { return columnIndex(field); }
+    QUtf8StringView utf8At(int row, int column) const;
 
     // Editing, for kind 1 controls whose record source is a table.
     void addNew();

@@ -40,6 +40,9 @@ private:
     std::vector<std::vector<int>> m_byFirstUnit; // indices into m_letters, per m_firstUnits entry
     // For the units of the Latin scripts, their entry of m_byFirstUnit without a search (-1: none).
     std::array<qint16, 0x300> m_nearSlots;
+    // Those units that are letters on their own: a word made only of them is
+    // spelt whole without a search, as most words of a list are.
+    std::array<bool, 0x300> m_nearSingles;
     bool m_singleUnits = true;            // every letter is one UTF-16 unit
 };
 
