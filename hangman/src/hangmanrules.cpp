@@ -115,14 +115,41 @@ bool isDrawableCandidate(QStringView candidate, const tarrow::LetterSplitter &bo
 
 bool isDrawableCandidate(QUtf8StringView candidate, const tarrow::LetterSplitter &board)
 {
-    // Most rows are short and made of characters of one or two bytes: they
-    // are decoded into a short buffer. Anything else (longer rows, three or
-    // more bytes, a malformed sequence) goes through a QString, decoded as
+    const qsizetype size = candidate.size();
+    const auto *bytes = reinterpret_cast<const unsigned char *>(candidate.data());
+    // The common row, in one pass: no blank, hyphen or control, and every
+    // character, made small, a letter of the board on its own. Below U+0300
+    // no character but U+0130 lowers to more than one, and none composes.
+    qsizetype at = 0;
+    while (at < size) {
+        char16_t unit = bytes[at];
+        qsizetype next = at + 1;
+        if (unit >= 0x80) {
+            if ((unit & 0xE0) != 0xC0 || next >= size || (bytes[next] & 0xC0) != 0x80)
+                break;
+            unit = char16_t(((unit & 0x1F) << 6) | (bytes[next] & 0x3F));
+            ++next;
+            if (unit < 0xC0 || unit >= 0x300 || unit == 0x130) // also no overlong form, U+0085 or U+00A0
+                break;
+            unit = char16_t(QChar::toLower(unit));
+        } else if (unit <= u' ' || unit == u'-') {
+            break;
+        } else if (unit >= u'A' && unit <= u'Z') {
+            unit = char16_t(unit + 32);
+        }
+        if (!board.isLetterAlone(unit))
+            break;
+        at = next;
+    }
+    if (size > 0 && at == size)
+        return true;
+
+    // Else most rows are short and made of characters of one or two bytes:
+    // they are decoded into a short buffer. Anything else (longer rows, three
+    // or more bytes, a malformed sequence) goes through a QString, decoded as
     // the bound label would show it.
     std::array<char16_t, 64> units;
     size_t n = 0;
-    const qsizetype size = candidate.size();
-    const auto *bytes = reinterpret_cast<const unsigned char *>(candidate.data());
     bool simple = true;
     for (qsizetype i = 0; i < size && simple; ++i) {
         if (n == units.size()) {

@@ -174,8 +174,7 @@ bool LetterSplitter::spellsWhole(QStringView word) const
         // Every character must be a letter of the table on its own.
         return std::all_of(word.begin(), word.end(), [&](QChar c) { return startingWith(c.unicode()) != nullptr; });
     }
-    if (std::all_of(word.begin(), word.end(),
-                    [&](QChar c) { return c.unicode() < m_nearSingles.size() && m_nearSingles[c.unicode()]; }))
+    if (std::all_of(word.begin(), word.end(), [&](QChar c) { return isLetterAlone(c.unicode()); }))
         return true;
     // The split leaves no character alone exactly when letters cover the
     // word from its start to its end: a stretch ends only where no letter

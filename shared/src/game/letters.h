@@ -27,6 +27,9 @@ public:
     // Whether the split leaves no character alone: the word is spelt whole
     // by letters of the table. The empty word is.
     bool spellsWhole(QStringView word) const;
+    // Whether unit alone is a letter of the table (known for the units below
+    // U+0300; false above).
+    bool isLetterAlone(char16_t unit) const { return unit < m_nearSingles.size() && m_nearSingles[unit]; }
 
 private:
     // Calls part(start, length, isLetter) for each part of the split, in
