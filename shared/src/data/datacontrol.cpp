@@ -62,6 +62,16 @@ int DataControl::columnIndex(const QString &field) const
 
 void DataControl::refresh()
 {
+    // A query whose file has not changed since its rows were read would read
+    // the same rows again: a list of many thousand words is not read twice.
+    if (rowsStillCurrent()) {
+        m_pending.reset();
+        m_position = 0;
+        m_afterDelete = false;
+        rowChanged();
+        return;
+    }
+    m_readMark.reset();
     m_valid = false;
     m_pending.reset();
     m_columns.clear();
@@ -123,6 +133,8 @@ void DataControl::refresh()
     }
     for (int i = 0; i < m_parameters.size(); ++i)
         bindValue(stmt, i + 1, m_parameters.at(i));
+    // Taken before the rows: a commit in between shows as a change next time.
+    const FileState before = m_isTable ? FileState() : fileState();
 
     const int first = m_isTable ? 1 : 0;
     const int total = sqlite3_column_count(stmt);
@@ -165,7 +177,33 @@ void DataControl::refresh()
     }
     m_cache->give(sql, stmt);
     m_valid = true;
+    // A table's rows can be changed through the control; only a query's are kept.
+    if (!m_isTable && before.dataVersion >= 0)
+        m_readMark.reset(new ReadMark{m_recordSource, m_parameters, before});
     rowChanged();
+}
+
+DataControl::FileState DataControl::fileState()
+{
+    FileState state;
+    const QByteArray sql = "PRAGMA main.data_version";
+    sqlite3_stmt *stmt = prepareCached(sql);
+    if (sqlite3_step(stmt) == SQLITE_ROW) {
+        state.dataVersion = sqlite3_column_int64(stmt, 0);
+        state.ownChanges = sqlite3_total_changes64(m_db);
+    }
+    m_cache->give(sql, stmt);
+    return state;
+}
+
+bool DataControl::rowsStillCurrent()
+{
+    if (!m_valid || !m_readMark || !m_db || m_readMark->source != m_recordSource
+        || m_readMark->parameters != m_parameters || m_recordsetType != m_openedType
+        || resolveFileCaseInsensitive(m_databaseName) != m_openedPath)
+        return false;
+    const FileState now = fileState();
+    return now.dataVersion >= 0 && now == m_readMark->state;
 }
 
 QString DataControl::cellText(int row, int column) const

@@ -152,6 +152,17 @@ private:
     QByteArray mainTable() const;
     // A statement of the cache, or a new one; hand it back with m_cache->give.
     sqlite3_stmt *prepareCached(const QByteArray &sql);
+    // Where the file stands: its data version (moved by every commit of
+    // another connection, in any program) and this connection's own changes.
+    struct FileState {
+        qint64 dataVersion = -1;
+        qint64 ownChanges = -1;
+        bool operator==(const FileState &) const = default;
+    };
+    FileState fileState();
+    // Whether the rows in hand are what a refresh would read now: the same
+    // query with the same values, on the same file, unchanged since.
+    bool rowsStillCurrent();
 
     QString m_databaseName;
     QString m_recordSource;
@@ -181,6 +192,13 @@ private:
     bool m_valid = false;
     // Long walks skip the signals while nobody listens.
     int m_listeners = 0;
+    // What the rows of a query were read from.
+    struct ReadMark {
+        QString source;
+        QVariantList parameters;
+        FileState state;
+    };
+    std::unique_ptr<ReadMark> m_readMark;
 
     std::unique_ptr<Pending> m_pending;
     std::vector<std::unique_ptr<BoundLabel>> m_labels;

@@ -32,6 +32,7 @@ QString resolveFileCaseInsensitive(const QString &path)
 
 void DataControl::closeDatabase()
 {
+    m_readMark.reset(); // its file state belongs to this connection
     if (m_cache)
         m_cache->clear();
     if (m_db) {
