@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 
 namespace hangman {
@@ -225,8 +226,8 @@ void HangmanRules::beginList(int rowCount)
 {
     m_wordCount = rowCount;
     m_offered = 0;
-    // The rows of the last list are dropped, their room kept for the next.
-    m_list.clear();
+    m_playable.assign(size_t(std::max(rowCount, 0) + 63) / 64, 0);
+    m_playableCount = 0;
     m_hasList = true;
 }
 
@@ -234,14 +235,14 @@ void HangmanRules::offerRow(QStringView candidate)
 {
     // Only rows that can be played are drawn, so the draw always ends.
     if (m_hasList && isDrawableCandidate(candidate, m_board))
-        m_list.push_back(m_offered);
+        markPlayable();
     ++m_offered;
 }
 
 void HangmanRules::offerRow(QUtf8StringView candidate)
 {
     if (m_hasList && isDrawableCandidate(candidate, m_board))
-        m_list.push_back(m_offered);
+        markPlayable();
     ++m_offered;
 }
 
@@ -249,7 +250,29 @@ int HangmanRules::drawRow(double r) const
 {
     if (!hasPlayableWord())
         return 0;
-    return m_list[size_t(drawIndex(int(m_list.size()), r))];
+    // The row of the k-th mark.
+    int k = drawIndex(m_playableCount, r);
+    for (size_t word = 0; word < m_playable.size(); ++word) {
+        const int marks = std::popcount(m_playable[word]);
+        if (k >= marks) {
+            k -= marks;
+            continue;
+        }
+        quint64 bits = m_playable[word];
+        for (; k > 0; --k)
+            bits &= bits - 1;
+        return int(word * 64) + std::countr_zero(bits);
+    }
+    return 0;
+}
+
+void HangmanRules::markPlayable()
+{
+    const size_t word = size_t(m_offered) / 64;
+    if (word >= m_playable.size())
+        m_playable.resize(word + 1, 0);
+    m_playable[word] |= quint64(1) << (m_offered % 64);
+    ++m_playableCount;
 }
 
 void HangmanRules::playWord(const QString &candidate)

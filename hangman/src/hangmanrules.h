@@ -109,7 +109,7 @@ public:
     void dropList() { m_hasList = false; }
     // Rows of the list last built (kept after it is dropped).
     int wordCount() const { return m_wordCount; }
-    bool hasPlayableWord() const { return m_hasList && !m_list.empty(); }
+    bool hasPlayableWord() const { return m_hasList && m_playableCount > 0; }
     // The list row drawn for a uniform r in [0, 1), out of the playable ones.
     int drawRow(double r) const;
 
@@ -148,7 +148,11 @@ private:
     int m_wordListLevel = 1;
     // The playable rows of the list, when one is held.
     bool m_hasList = false;
-    std::vector<int> m_list;
+    // One bit a row: set where the row can be played. A list of many
+    // thousand rows fits in a few pages.
+    std::vector<quint64> m_playable;
+    int m_playableCount = 0;
+    void markPlayable();
     int m_wordCount = 0;
     int m_offered = 0;
     State m_state = State::NoWord;

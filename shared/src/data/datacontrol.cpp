@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace tarrow {
 
 namespace {
@@ -154,6 +156,10 @@ void DataControl::refresh()
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         if (m_isTable)
             m_rowids.push_back(sqlite3_column_int64(stmt, 0));
+        // A long list grows its room eightfold: fewer copies of what is
+        // read, and room never written costs no memory.
+        if (m_cells.size() + std::size_t(total) > m_cells.capacity())
+            m_cells.reserve(std::max<std::size_t>(m_cells.capacity() * 8, 4096));
         for (int c = first; c < total; ++c) {
             const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
             if (!text) {
@@ -161,6 +167,8 @@ void DataControl::refresh()
                 continue;
             }
             const int length = sqlite3_column_bytes(stmt, c);
+            if (m_text.size() + std::size_t(length) > m_text.capacity())
+                m_text.reserve(std::max<std::size_t>(m_text.capacity() * 8, m_text.size() + std::size_t(length)));
             m_cells.push_back({std::uint32_t(m_text.size()), std::uint32_t(length)});
             m_text.append(text, std::size_t(length));
         }
