@@ -338,6 +338,26 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DataError, control.refresh());
     }
 
+    // Whole numbers read as the text SQLite itself makes of them.
+    void wholeNumbersAsText()
+    {
+        DataControl control(QStringLiteral("dbWords"), m_path,
+                            QStringLiteral("select v, cast(v as text) as t from (select 0 as v union all select -5 "
+                                           "union all select 9223372036854775807 union all select -9223372036854775808 "
+                                           "union all select 1.5 union all select WordID from Words)"),
+                            2);
+        BoundLabel *number = control.bindLabel(QStringLiteral("v"));
+        BoundLabel *text = control.bindLabel(QStringLiteral("t"));
+        control.refresh();
+        QCOMPARE(control.recordCount(), 5 + samplePairs().size());
+        QStringList seen;
+        for (; !control.eof(); control.moveNext()) {
+            QCOMPARE(number->text(), text->text());
+            seen << number->text();
+        }
+        QCOMPARE(seen.mid(0, 5), (QStringList{"0", "-5", "9223372036854775807", "-9223372036854775808", "1.5"}));
+    }
+
     void writtenLabelLastsUntilTheRowChanges()
     {
         DataControl control(QStringLiteral("dbWords"), m_path, QStringLiteral("Words"), 2);

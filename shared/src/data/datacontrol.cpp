@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
 
 namespace tarrow {
 
@@ -152,25 +153,34 @@ void DataControl::refresh()
         }
     }
 
+    // A long list grows its room eightfold: fewer copies of what is read,
+    // and room never written costs no memory.
+    auto appendCell = [this](const char *text, std::size_t length) {
+        if (m_text.size() + length > m_text.capacity())
+            m_text.reserve(std::max<std::size_t>(m_text.capacity() * 8, m_text.size() + length));
+        m_cells.push_back({std::uint32_t(m_text.size()), std::uint32_t(length)});
+        m_text.append(text, length);
+    };
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         if (m_isTable)
             m_rowids.push_back(sqlite3_column_int64(stmt, 0));
-        // A long list grows its room eightfold: fewer copies of what is
-        // read, and room never written costs no memory.
         if (m_cells.size() + std::size_t(total) > m_cells.capacity())
             m_cells.reserve(std::max<std::size_t>(m_cells.capacity() * 8, 4096));
         for (int c = first; c < total; ++c) {
+            if (sqlite3_column_type(stmt, c) == SQLITE_INTEGER) {
+                // The digits SQLite's own text would give, without its conversion.
+                char digits[24];
+                const char *end = std::to_chars(digits, digits + sizeof digits, sqlite3_column_int64(stmt, c)).ptr;
+                appendCell(digits, std::size_t(end - digits));
+                continue;
+            }
             const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
             if (!text) {
                 m_cells.push_back({0, kNull});
                 continue;
             }
-            const int length = sqlite3_column_bytes(stmt, c);
-            if (m_text.size() + std::size_t(length) > m_text.capacity())
-                m_text.reserve(std::max<std::size_t>(m_text.capacity() * 8, m_text.size() + std::size_t(length)));
-            m_cells.push_back({std::uint32_t(m_text.size()), std::uint32_t(length)});
-            m_text.append(text, std::size_t(length));
+            appendCell(text, std::size_t(sqlite3_column_bytes(stmt, c)));
         }
         ++m_rows;
     }
