@@ -103,6 +103,8 @@ void DataControl::refresh()
         sql = m_recordSource.toUtf8();
     }
 
+    // Taken before the rows: a commit in between shows as a change next time.
+    const FileState before = m_isTable ? FileState() : fileState();
     sqlite3_stmt *stmt = m_cache->take(sql);
     if (!stmt) {
         const char *tail = nullptr;
@@ -136,8 +138,6 @@ void DataControl::refresh()
     }
     for (int i = 0; i < m_parameters.size(); ++i)
         bindValue(stmt, i + 1, m_parameters.at(i));
-    // Taken before the rows: a commit in between shows as a change next time.
-    const FileState before = m_isTable ? FileState() : fileState();
 
     const int first = m_isTable ? 1 : 0;
     const int total = sqlite3_column_count(stmt);
@@ -203,9 +203,16 @@ void DataControl::refresh()
 
 DataControl::FileState DataControl::fileState()
 {
+    // An unknown state (the file cannot be read now) keeps no rows: the
+    // query itself then says what is wrong.
     FileState state;
     const QByteArray sql = "PRAGMA main.data_version";
-    sqlite3_stmt *stmt = prepareCached(sql);
+    sqlite3_stmt *stmt = m_cache->take(sql);
+    if (!stmt && sqlite3_prepare_v3(m_db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr)
+                     != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return state;
+    }
     if (sqlite3_step(stmt) == SQLITE_ROW) {
         state.dataVersion = sqlite3_column_int64(stmt, 0);
         state.ownChanges = sqlite3_total_changes64(m_db);
