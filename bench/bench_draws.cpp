@@ -3,7 +3,9 @@
 // 15,000, 150,000 and 600,000 words. A teacher's list can hold a whole
 // frequency list; no action may keep the window busy for more than 100 ms.
 // Baseline in the same run: Hangman's level query read to its end through
-// the SQLite C API, the least any draw from that list can cost.
+// the SQLite C API, the least any draw from that list can cost. A query
+// whose file has not changed is not run again, so Anagram's next anagram is
+// also timed after another program has added a word.
 // Goals: every action at most 100 ms at 600,000 words; Hangman's new word
 // after a level change at most 50 ms at 150,000.
 //
@@ -233,12 +235,26 @@ int main(int argc, char *argv[])
             met = met && levelChange.max() <= levelBound && sameLevel.max() <= bound;
         }
         {
-            Figures start, next, right;
+            Figures start, next, changed, right;
+            // Another program adds a word between two anagrams: the list is read anew.
+            sqlite3 *other = nullptr;
+            check(sqlite3_open(QFile::encodeName(path).constData(), &other), other, "open");
+            sqlite3_stmt *add = nullptr;
+            check(sqlite3_prepare_v2(other,
+                                     "insert into Words (HomeWord, HomeSize, TargetWord, TargetSize) "
+                                     "values ('added', 5, 'added', 5)",
+                                     -1, &add, nullptr),
+                  other, "prepare");
             for (int i = 0; i < reps; ++i) {
                 auto window = std::make_unique<anagram::frmAnag>();
                 start.times.push_back(timed([&] { window->StartAnagrams(); }));
                 for (int j = 0; j < 3; ++j)
                     next.times.push_back(timed([&] { window->NextAnagram(); }));
+                for (int j = 0; j < 3; ++j) {
+                    check(sqlite3_step(add), other, "insert");
+                    sqlite3_reset(add);
+                    changed.times.push_back(timed([&] { window->NextAnagram(); }));
+                }
                 // Right answers up to a score of 50: every fifth asks longer words.
                 auto *entry = window->findChild<QLineEdit *>(QStringLiteral("txtEnter"));
                 for (int j = 0; j < 25; ++j) {
@@ -248,9 +264,12 @@ int main(int argc, char *argv[])
                 window->hide();
             }
             print("Anagram: start", start, baseline, bound);
+            sqlite3_finalize(add);
+            sqlite3_close(other);
             print("Anagram: next anagram", next, baseline, bound);
+            print("Anagram: next, file changed between", changed, baseline, bound);
             print("Anagram: right answer, next anagram", right, baseline, bound);
-            met = met && start.max() <= bound && next.max() <= bound && right.max() <= bound;
+            met = met && start.max() <= bound && next.max() <= bound && changed.max() <= bound && right.max() <= bound;
         }
     }
     std::printf("bounds (no action over 100 ms; Hangman's level change at most 50 ms at 150,000 words): %s\n",

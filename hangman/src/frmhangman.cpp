@@ -232,11 +232,13 @@ void frmHangman::buildCandidateList()
 {
     dbLetters->setRecordSource(levelWordQuery(tarrow::globals().languageSide, m_rules.level()));
     dbLetters->refresh();
-    m_rules.beginList(dbLetters->recordCount());
-    if (dbLetters->recordCount() > 0)
-        dbLetters->moveFirst();
-    for (; !dbLetters->eof(); dbLetters->moveNext())
-        m_rules.offerRow(lblHome->text());
+    const int rows = dbLetters->recordCount();
+    m_rules.beginList(rows);
+    // Every row is read as the control holds it: a list of many thousand
+    // words is sorted in a few milliseconds, with no move and no QString a row.
+    const int column = dbLetters->fieldIndex(lblHome->field());
+    for (int row = 0; row < rows; ++row)
+        m_rules.offerRow(dbLetters->utf8At(row, column));
 }
 
 void frmHangman::NewWord()

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 
 namespace hangman {
@@ -82,7 +83,7 @@ bool isDrawable(const QString &played, const tarrow::LetterSplitter &board)
     return isDrawable(played) && board.spellsWhole(played);
 }
 
-bool isDrawableCandidate(const QString &candidate, const tarrow::LetterSplitter &board)
+bool isDrawableCandidate(QStringView candidate, const tarrow::LetterSplitter &board)
 {
     // Most rows need no more than their blanks cut and their letters made
     // small, one character at a time, which a short buffer does without
@@ -110,7 +111,64 @@ bool isDrawableCandidate(const QString &candidate, const tarrow::LetterSplitter 
             return !played.contains(u'-') && !played.contains(u' ') && board.spellsWhole(played);
         }
     }
-    return isDrawable(playedWord(candidate), board);
+    return isDrawable(playedWord(candidate.toString()), board);
+}
+
+bool isDrawableCandidate(QUtf8StringView candidate, const tarrow::LetterSplitter &board)
+{
+    const qsizetype size = candidate.size();
+    const auto *bytes = reinterpret_cast<const unsigned char *>(candidate.data());
+    // The common row, in one pass: no blank, hyphen or control, and every
+    // character, made small, a letter of the board on its own. Below U+0300
+    // no character but U+0130 lowers to more than one, and none composes.
+    qsizetype at = 0;
+    while (at < size) {
+        char16_t unit = bytes[at];
+        qsizetype next = at + 1;
+        if (unit >= 0x80) {
+            if ((unit & 0xE0) != 0xC0 || next >= size || (bytes[next] & 0xC0) != 0x80)
+                break;
+            unit = char16_t(((unit & 0x1F) << 6) | (bytes[next] & 0x3F));
+            ++next;
+            if (unit < 0xC0 || unit >= 0x300 || unit == 0x130) // also no overlong form, U+0085 or U+00A0
+                break;
+            unit = char16_t(QChar::toLower(unit));
+        } else if (unit <= u' ' || unit == u'-') {
+            break;
+        } else if (unit >= u'A' && unit <= u'Z') {
+            unit = char16_t(unit + 32);
+        }
+        if (!board.isLetterAlone(unit))
+            break;
+        at = next;
+    }
+    if (size > 0 && at == size)
+        return true;
+
+    // Else most rows are short and made of characters of one or two bytes:
+    // they are decoded into a short buffer. Anything else (longer rows, three
+    // or more bytes, a malformed sequence) goes through a QString, decoded as
+    // the bound label would show it.
+    std::array<char16_t, 64> units;
+    size_t n = 0;
+    bool simple = true;
+    for (qsizetype i = 0; i < size && simple; ++i) {
+        if (n == units.size()) {
+            simple = false;
+        } else if (bytes[i] < 0x80) {
+            units[n++] = bytes[i];
+        } else if ((bytes[i] & 0xE0) == 0xC0 && i + 1 < size && (bytes[i + 1] & 0xC0) == 0x80) {
+            const char16_t unit = char16_t(((bytes[i] & 0x1F) << 6) | (bytes[i + 1] & 0x3F));
+            simple = unit >= 0x80; // an overlong form is malformed
+            units[n++] = unit;
+            ++i;
+        } else {
+            simple = false;
+        }
+    }
+    if (simple)
+        return isDrawableCandidate(QStringView(units.data(), qsizetype(n)), board);
+    return isDrawableCandidate(QStringView(QString::fromUtf8(candidate.data(), size)), board);
 }
 
 int drawIndex(int count, double r)
@@ -148,34 +206,43 @@ void HangmanRules::setLetters(const QStringList &letters)
     tarrow::fillAlphabet(m_alphabet, letters, QStringLiteral("0"));
     // The letter rule of this board, prepared once for every word it is asked about.
     m_board = tarrow::LetterSplitter(boardLetters(m_alphabet, m_letterCount));
-    m_list.reset();
+    m_hasList = false;
 }
 
 void HangmanRules::start()
 {
     m_level = 0;
     m_wordListLevel = 1;
-    m_list.reset();
+    m_hasList = false;
 }
 
 void HangmanRules::returnFromAuthoring()
 {
     m_level = m_wordListLevel == 1 ? 2 : 1;
-    m_list.reset();
+    m_hasList = false;
 }
 
 void HangmanRules::beginList(int rowCount)
 {
     m_wordCount = rowCount;
     m_offered = 0;
-    m_list.emplace();
+    m_playable.assign(size_t(std::max(rowCount, 0) + 63) / 64, 0);
+    m_playableCount = 0;
+    m_hasList = true;
 }
 
-void HangmanRules::offerRow(const QString &candidate)
+void HangmanRules::offerRow(QStringView candidate)
 {
     // Only rows that can be played are drawn, so the draw always ends.
-    if (m_list && isDrawableCandidate(candidate, m_board))
-        m_list->push_back(m_offered);
+    if (m_hasList && isDrawableCandidate(candidate, m_board))
+        markPlayable();
+    ++m_offered;
+}
+
+void HangmanRules::offerRow(QUtf8StringView candidate)
+{
+    if (m_hasList && isDrawableCandidate(candidate, m_board))
+        markPlayable();
     ++m_offered;
 }
 
@@ -183,7 +250,29 @@ int HangmanRules::drawRow(double r) const
 {
     if (!hasPlayableWord())
         return 0;
-    return (*m_list)[size_t(drawIndex(int(m_list->size()), r))];
+    // The row of the k-th mark.
+    int k = drawIndex(m_playableCount, r);
+    for (size_t word = 0; word < m_playable.size(); ++word) {
+        const int marks = std::popcount(m_playable[word]);
+        if (k >= marks) {
+            k -= marks;
+            continue;
+        }
+        quint64 bits = m_playable[word];
+        for (; k > 0; --k)
+            bits &= bits - 1;
+        return int(word * 64) + std::countr_zero(bits);
+    }
+    return 0;
+}
+
+void HangmanRules::markPlayable()
+{
+    const size_t word = size_t(m_offered) / 64;
+    if (word >= m_playable.size())
+        m_playable.resize(word + 1, 0);
+    m_playable[word] |= quint64(1) << (m_offered % 64);
+    ++m_playableCount;
 }
 
 void HangmanRules::playWord(const QString &candidate)

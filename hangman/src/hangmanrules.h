@@ -5,8 +5,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <QUtf8StringView>
 #include <array>
-#include <optional>
 #include <vector>
 
 namespace hangman {
@@ -57,7 +58,9 @@ QStringList boardLetters(const Alphabet &alphabet, int letterCount);
 // the board's letters.
 bool isDrawable(const QString &played, const tarrow::LetterSplitter &board);
 // isDrawable(playedWord(candidate), board), quicker for a row of a long list.
-bool isDrawableCandidate(const QString &candidate, const tarrow::LetterSplitter &board);
+bool isDrawableCandidate(QStringView candidate, const tarrow::LetterSplitter &board);
+// The same for a row as the dictionary holds it, in UTF-8.
+bool isDrawableCandidate(QUtf8StringView candidate, const tarrow::LetterSplitter &board);
 // The played word cut into the board's letters (a letter may be written
 // with two characters, "ch"): the word row shows one "?" for each.
 QStringList wordLetters(const QString &played, const tarrow::LetterSplitter &board);
@@ -97,15 +100,16 @@ public:
 
     // Whether the next word needs a new list: none is held, or it was made
     // for another level than the one chosen.
-    bool needsList() const { return !m_list || m_level != m_wordListLevel; }
+    bool needsList() const { return !m_hasList || m_level != m_wordListLevel; }
     // A new list of rowCount rows: each row's text is offered in order; the
     // rows that can be played on this board are kept for the draw.
     void beginList(int rowCount);
-    void offerRow(const QString &candidate);
-    void dropList() { m_list.reset(); }
+    void offerRow(QStringView candidate);
+    void offerRow(QUtf8StringView candidate);
+    void dropList() { m_hasList = false; }
     // Rows of the list last built (kept after it is dropped).
     int wordCount() const { return m_wordCount; }
-    bool hasPlayableWord() const { return m_list && !m_list->empty(); }
+    bool hasPlayableWord() const { return m_hasList && m_playableCount > 0; }
     // The list row drawn for a uniform r in [0, 1), out of the playable ones.
     int drawRow(double r) const;
 
@@ -143,7 +147,12 @@ private:
     int m_level = 0;
     int m_wordListLevel = 1;
     // The playable rows of the list, when one is held.
-    std::optional<std::vector<int>> m_list;
+    bool m_hasList = false;
+    // One bit a row: set where the row can be played. A list of many
+    // thousand rows fits in a few pages.
+    std::vector<quint64> m_playable;
+    int m_playableCount = 0;
+    void markPlayable();
     int m_wordCount = 0;
     int m_offered = 0;
     State m_state = State::NoWord;

@@ -9,6 +9,8 @@ class TestHangmanRules : public QObject {
 private slots:
     void candidateCheck_data();
     void candidateCheck();
+    void candidateBytes_data();
+    void candidateBytes();
     void guessRule();
     void wordEnds_data();
     void wordEnds();
@@ -63,6 +65,37 @@ void TestHangmanRules::candidateCheck()
     const tarrow::LetterSplitter board(letters);
     QCOMPARE(hangman::isDrawable(hangman::playedWord(candidate), board), drawable);
     QCOMPARE(hangman::isDrawableCandidate(candidate, board), drawable);
+    // A list's rows are checked as the dictionary holds them, in UTF-8.
+    const QByteArray bytes = candidate.toUtf8();
+    QCOMPARE(hangman::isDrawableCandidate(QUtf8StringView(bytes), board), drawable);
+}
+
+// A row in UTF-8 is judged as the text its bound label would show, the
+// malformed ones included (decoded with replacement characters).
+void TestHangmanRules::candidateBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("drawable");
+    QTest::newRow("two-byte letters") << QByteArray("a\xc3\xb1o") << true;            // año
+    QTest::newRow("two-byte capital") << QByteArray("\xc3\x91" "and\xc3\xa9") << true; // Ñandé
+    QTest::newRow("overlong a") << QByteArray("g\xc1\xa1to") << false;
+    QTest::newRow("lone continuation byte") << QByteArray("ga\xa9to") << false;
+    QTest::newRow("lead byte at the end") << QByteArray("gato\xc3") << false;
+    QTest::newRow("three bytes, composed") << QByteArray("cafe\xcc\x81") << true; // e + U+0301
+    QTest::newRow("three bytes, no letter") << QByteArray("ga\xe2\x82\xac") << false; // €
+    QTest::newRow("no-break space around") << QByteArray("\xc2\xa0gato\xc2\xa0") << true;
+    QTest::newRow("longer than the quick buffer") << QByteArray(70, 'a') << true;
+    QTest::newRow("long, hyphen at its end") << QByteArray(70, 'a') + '-' << false;
+    QTest::newRow("zero byte") << QByteArray("ga\0to", 5) << false;
+}
+
+void TestHangmanRules::candidateBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, drawable);
+    const tarrow::LetterSplitter board(spanishBoard());
+    QCOMPARE(hangman::isDrawableCandidate(QUtf8StringView(bytes), board), drawable);
+    QCOMPARE(hangman::isDrawableCandidate(QString::fromUtf8(bytes), board), drawable);
 }
 
 namespace {

@@ -235,6 +235,130 @@ private slots:
         QVERIFY(control.eof());
     }
 
+    // A long list is read row by row in place: the current row stays.
+    void rowsReadInPlace()
+    {
+        DataControl control(QStringLiteral("dbWords"), m_path,
+                            QStringLiteral("select HomeWord as Word, TargetWord from Words"), 2);
+        BoundLabel *word = control.bindLabel(QStringLiteral("Word"));
+        control.refresh();
+        const int column = control.fieldIndex(QStringLiteral("word"));
+        QCOMPARE(column, 0);
+        QCOMPARE(control.fieldIndex(QStringLiteral("HomeSize")), -1);
+        control.move(2);
+        const QString current = word->text();
+        for (int row = 0; row < control.recordCount(); ++row) {
+            control.moveFirst();
+            control.move(row);
+            const QString shown = word->text();
+            control.moveFirst();
+            control.move(2);
+            QCOMPARE(QString::fromUtf8(control.utf8At(row, column)), shown);
+            QCOMPARE(control.utf8At(row, column).isNull(), shown.isNull());
+        }
+        QCOMPARE(word->text(), current);
+        QVERIFY(control.utf8At(-1, column).isNull());
+        QVERIFY(control.utf8At(control.recordCount(), column).isNull());
+        QVERIFY(control.utf8At(0, 2).isNull());
+    }
+
+    // A query is refreshed without being run again only while its answer
+    // cannot have changed: any commit to the file, another file, another
+    // value or another query reads the rows anew.
+    void refreshSeesEveryChange_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("after");
+        const QString base = QStringLiteral("Été,Paris,pomme,Pomme,banane,île");
+        QTest::newRow("nothing") << "" << base.split(u',');
+        QTest::newRow("another connection adds a word")
+            << "insert into Words (HomeWord, HomeSize, TargetWord, TargetSize) values ('owl', 3, 'hibou', 5)"
+            << (base + QStringLiteral(",hibou")).split(u',');
+        QTest::newRow("another connection changes a word")
+            << "update Words set TargetWord = 'Étè' where TargetWord = 'Été'" << base.split(u',').replaceInStrings(QStringLiteral("Été"), QStringLiteral("Étè"));
+        QTest::newRow("another connection deletes a word")
+            << "delete from Words where TargetWord = 'banane'" << QStringLiteral("Été,Paris,pomme,Pomme,île").split(u',');
+        QTest::newRow("same file content, another file") << "file" << QStringLiteral("Été,Paris").split(u',');
+        QTest::newRow("another value") << "value" << QStringLiteral("Paris,pomme,Pomme").split(u',');
+        QTest::newRow("another query") << "query" << QStringLiteral("summer,Paris,o'clock,say \"hi\",apple,Apple,banana,island").split(u',');
+        QTest::newRow("another kind") << "kind" << base.split(u',');
+    }
+
+    void refreshSeesEveryChange()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, after);
+        const QString path = m_dir.filePath(QStringLiteral("Changes%1.mdb").arg(QTest::currentDataTag()).remove(u' '));
+        QFile::remove(path);
+        QVERIFY(QFile::copy(m_path, path));
+        const QString query = QStringLiteral("select TargetWord as Word, HomeWord from Words where length(HomeWord) < ?");
+        DataControl control(QStringLiteral("dbWords"), path, query, 2);
+        control.setRecordSource(query, {7});
+        BoundLabel *word = control.bindLabel(QStringLiteral("Word"));
+        auto rows = [&] {
+            QStringList out;
+            for (int row = 0; row < control.recordCount(); ++row)
+                out << QString::fromUtf8(control.utf8At(row, 0));
+            return out;
+        };
+        // Another connection, as another program would hold.
+        auto exec = [](const QString &file, const QString &sql) {
+            sqlite3 *db = nullptr;
+            bool ok = sqlite3_open(QFile::encodeName(file).constData(), &db) == SQLITE_OK;
+            ok = ok && sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+            sqlite3_close(db);
+            return ok;
+        };
+        control.refresh();
+        QCOMPARE(rows(), QStringLiteral("Été,Paris,pomme,Pomme,banane,île").split(u','));
+        control.moveLast();
+        word->setText(QStringLiteral("typed"));
+
+        if (change == QLatin1String("file")) {
+            const QString other = m_dir.filePath(QStringLiteral("Other.mdb"));
+            QFile::remove(other);
+            QVERIFY(QFile::copy(path, other));
+            QVERIFY(exec(other, QStringLiteral("delete from Words where TargetWord not in ('Été', 'Paris')")));
+            control.setDatabaseName(other);
+        } else if (change == QLatin1String("value")) {
+            control.setRecordSource(query, {6});
+        } else if (change == QLatin1String("query")) {
+            control.setRecordSource(QStringLiteral("select HomeWord as Word, HomeWord from Words where length(HomeWord) < ?"), {9});
+        } else if (change == QLatin1String("kind")) {
+            control.setRecordsetType(1);
+        } else if (!change.isEmpty()) {
+            QVERIFY(exec(path, change));
+        }
+        control.refresh();
+        QCOMPARE(rows(), after);
+        // Either way the first row is current and the written text is gone.
+        QCOMPARE(control.absolutePosition(), 0);
+        QCOMPARE(word->text(), after.first());
+        // A dropped table fails the next refresh, however little else changed.
+        QVERIFY(exec(control.databaseName(), QStringLiteral("drop table Words")));
+        QVERIFY_THROWS_EXCEPTION(DataError, control.refresh());
+    }
+
+    // Whole numbers read as the text SQLite itself makes of them.
+    void wholeNumbersAsText()
+    {
+        DataControl control(QStringLiteral("dbWords"), m_path,
+                            QStringLiteral("select v, cast(v as text) as t from (select 0 as v union all select -5 "
+                                           "union all select 9223372036854775807 union all select -9223372036854775808 "
+                                           "union all select 1.5 union all select WordID from Words)"),
+                            2);
+        BoundLabel *number = control.bindLabel(QStringLiteral("v"));
+        BoundLabel *text = control.bindLabel(QStringLiteral("t"));
+        control.refresh();
+        QCOMPARE(control.recordCount(), 5 + samplePairs().size());
+        QStringList seen;
+        for (; !control.eof(); control.moveNext()) {
+            QCOMPARE(number->text(), text->text());
+            seen << number->text();
+        }
+        QCOMPARE(seen.mid(0, 5), (QStringList{"0", "-5", "9223372036854775807", "-9223372036854775808", "1.5"}));
+    }
+
     void writtenLabelLastsUntilTheRowChanges()
     {
         DataControl control(QStringLiteral("dbWords"), m_path, QStringLiteral("Words"), 2);

@@ -5,6 +5,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <charconv>
+
 namespace tarrow {
 
 namespace {
@@ -62,6 +65,16 @@ int DataControl::columnIndex(const QString &field) const
 
 void DataControl::refresh()
 {
+    // A query whose file has not changed since its rows were read would read
+    // the same rows again: a list of many thousand words is not read twice.
+    if (rowsStillCurrent()) {
+        m_pending.reset();
+        m_position = 0;
+        m_afterDelete = false;
+        rowChanged();
+        return;
+    }
+    m_readMark.reset();
     m_valid = false;
     m_pending.reset();
     m_columns.clear();
@@ -91,6 +104,8 @@ void DataControl::refresh()
         sql = m_recordSource.toUtf8();
     }
 
+    // Taken before the rows: a commit in between shows as a change next time.
+    const FileState before = m_isTable ? FileState() : fileState();
     sqlite3_stmt *stmt = m_cache->take(sql);
     if (!stmt) {
         const char *tail = nullptr;
@@ -139,19 +154,34 @@ void DataControl::refresh()
         }
     }
 
+    // A long list grows its room eightfold: fewer copies of what is read,
+    // and room never written costs no memory.
+    auto appendCell = [this](const char *text, std::size_t length) {
+        if (m_text.size() + length > m_text.capacity())
+            m_text.reserve(std::max<std::size_t>(m_text.capacity() * 8, m_text.size() + length));
+        m_cells.push_back({std::uint32_t(m_text.size()), std::uint32_t(length)});
+        m_text.append(text, length);
+    };
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         if (m_isTable)
             m_rowids.push_back(sqlite3_column_int64(stmt, 0));
+        if (m_cells.size() + std::size_t(total) > m_cells.capacity())
+            m_cells.reserve(std::max<std::size_t>(m_cells.capacity() * 8, 4096));
         for (int c = first; c < total; ++c) {
+            if (sqlite3_column_type(stmt, c) == SQLITE_INTEGER) {
+                // The digits SQLite's own text would give, without its conversion.
+                char digits[24];
+                const char *end = std::to_chars(digits, digits + sizeof digits, sqlite3_column_int64(stmt, c)).ptr;
+                appendCell(digits, std::size_t(end - digits));
+                continue;
+            }
             const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
             if (!text) {
                 m_cells.push_back({0, kNull});
                 continue;
             }
-            const int length = sqlite3_column_bytes(stmt, c);
-            m_cells.push_back({std::uint32_t(m_text.size()), std::uint32_t(length)});
-            m_text.append(text, std::size_t(length));
+            appendCell(text, std::size_t(sqlite3_column_bytes(stmt, c)));
         }
         ++m_rows;
     }
@@ -170,7 +200,40 @@ void DataControl::refresh()
     }
     m_cache->give(sql, stmt);
     m_valid = true;
+    // A table's rows can be changed through the control; only a query's are kept.
+    if (!m_isTable && before.dataVersion >= 0)
+        m_readMark.reset(new ReadMark{m_recordSource, m_parameters, before});
     rowChanged();
+}
+
+DataControl::FileState DataControl::fileState()
+{
+    // An unknown state (the file cannot be read now) keeps no rows: the
+    // query itself then says what is wrong.
+    FileState state;
+    const QByteArray sql = "PRAGMA main.data_version";
+    sqlite3_stmt *stmt = m_cache->take(sql);
+    if (!stmt && sqlite3_prepare_v3(m_db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr)
+                     != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return state;
+    }
+    if (sqlite3_step(stmt) == SQLITE_ROW) {
+        state.dataVersion = sqlite3_column_int64(stmt, 0);
+        state.ownChanges = sqlite3_total_changes64(m_db);
+    }
+    m_cache->give(sql, stmt);
+    return state;
+}
+
+bool DataControl::rowsStillCurrent()
+{
+    if (!m_valid || !m_readMark || !m_db || m_readMark->source != m_recordSource
+        || m_readMark->parameters != m_parameters || m_recordsetType != m_openedType
+        || resolveFileCaseInsensitive(m_databaseName) != m_openedPath)
+        return false;
+    const FileState now = fileState();
+    return now.dataVersion >= 0 && now == m_readMark->state;
 }
 
 QString DataControl::cellText(int row, int column) const
@@ -187,6 +250,16 @@ QVariant DataControl::cellValue(int row, int column) const
     if (cell.length == kNull)
         return QVariant();
     return QString::fromUtf8(m_text.data() + cell.offset, qsizetype(cell.length));
+}
+
+QUtf8StringView DataControl::utf8At(int row, int column) const
+{
+    if (!m_valid || row < 0 || row >= m_rows || column < 0 || column >= m_columns.size())
+        return QUtf8StringView();
+    const Cell &cell = m_cells[std::size_t(row) * std::size_t(m_columns.size()) + std::size_t(column)];
+    if (cell.length == kNull)
+        return QUtf8StringView();
+    return QUtf8StringView(m_text.data() + cell.offset, qsizetype(cell.length));
 }
 
 bool DataControl::hasCurrentRow() const

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUtf8StringView>
 #include <QVariant>
 
 #include "data/dataerror.h"
@@ -89,6 +90,11 @@ public:
     // The current row's (or the pending edit's) value; null for Null or no row.
     QVariant value(const QString &field) const;
     QString text(const QString &field) const;
+    // Any row's (from 0) field as the rows hold it, in UTF-8, null for Null:
+    // a long list is read without moving the current row or making a QString
+    // of each word. The column is fieldIndex's, -1 when there is no such field.
+    int fieldIndex(const QString &field) const { return columnIndex(field); }
+    QUtf8StringView utf8At(int row, int column) const;
 
     // Editing, for kind 1 controls whose record source is a table.
     void addNew();
@@ -157,6 +163,17 @@ private:
     QString workMessage() const;
     // A statement of the cache, or a new one; hand it back with m_cache->give.
     sqlite3_stmt *prepareCached(const QByteArray &sql);
+    // Where the file stands: its data version (moved by every commit of
+    // another connection, in any program) and this connection's own changes.
+    struct FileState {
+        qint64 dataVersion = -1;
+        qint64 ownChanges = -1;
+        bool operator==(const FileState &) const = default;
+    };
+    FileState fileState();
+    // Whether the rows in hand are what a refresh would read now: the same
+    // query with the same values, on the same file, unchanged since.
+    bool rowsStillCurrent();
 
     QString m_databaseName;
     QString m_recordSource;
@@ -188,6 +205,13 @@ private:
     bool m_valid = false;
     // Long walks skip the signals while nobody listens.
     int m_listeners = 0;
+    // What the rows of a query were read from.
+    struct ReadMark {
+        QString source;
+        QVariantList parameters;
+        FileState state;
+    };
+    std::unique_ptr<ReadMark> m_readMark;
 
     std::unique_ptr<Pending> m_pending;
     std::vector<std::unique_ptr<BoundLabel>> m_labels;

@@ -62,6 +62,7 @@ QString DataControl::workMessage() const
 
 void DataControl::closeDatabase()
 {
+    m_readMark.reset(); // its file state belongs to this connection
     if (m_cache)
         m_cache->clear();
     if (m_db) {
@@ -87,8 +88,10 @@ void DataControl::openDatabase()
     // Never create: a missing dictionary must not turn into an empty one.
     // Kind 2 opens read-write too (on a write-protected file SQLite falls
     // back to reading), so that it can finish the roll-back of a writer that
-    // died mid-write; the control itself never writes through it.
-    const int flags = SQLITE_OPEN_READWRITE;
+    // died mid-write; the control itself never writes through it. The
+    // connection is the control's alone, used on its window's thread only,
+    // so SQLite need not lock it on every call.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     sqlite3 *db = nullptr;
     // A file in Access format plays from its conversion, made once.
     const QByteArray native = QFile::encodeName(playableDictionaryFile(path, m_dictionaryKind));

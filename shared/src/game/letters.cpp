@@ -70,6 +70,11 @@ LetterSplitter::LetterSplitter(const QStringList &letters) : m_letters(longestFi
         if (m_firstUnits[slot] < m_nearSlots.size())
             m_nearSlots[m_firstUnits[slot]] = qint16(slot);
     }
+    m_nearSingles.fill(false);
+    for (const QString &letter : std::as_const(m_letters)) {
+        if (letter.size() == 1 && letter.at(0).unicode() < m_nearSingles.size())
+            m_nearSingles[letter.at(0).unicode()] = true;
+    }
 }
 
 const std::vector<int> *LetterSplitter::startingWith(char16_t unit) const
@@ -169,6 +174,8 @@ bool LetterSplitter::spellsWhole(QStringView word) const
         // Every character must be a letter of the table on its own.
         return std::all_of(word.begin(), word.end(), [&](QChar c) { return startingWith(c.unicode()) != nullptr; });
     }
+    if (std::all_of(word.begin(), word.end(), [&](QChar c) { return isLetterAlone(c.unicode()); }))
+        return true;
     // The split leaves no character alone exactly when letters cover the
     // word from its start to its end: a stretch ends only where no letter
     // goes on from any point it reaches.

@@ -27,6 +27,9 @@ public:
     // Whether the split leaves no character alone: the word is spelt whole
     // by letters of the table. The empty word is.
     bool spellsWhole(QStringView word) const;
+    // Whether unit alone is a letter of the table (known for the units below
+    // U+0300; false above).
+    bool isLetterAlone(char16_t unit) const { return unit < m_nearSingles.size() && m_nearSingles[unit]; }
 
 private:
     // Calls part(start, length, isLetter) for each part of the split, in
@@ -40,6 +43,9 @@ private:
     std::vector<std::vector<int>> m_byFirstUnit; // indices into m_letters, per m_firstUnits entry
     // For the units of the Latin scripts, their entry of m_byFirstUnit without a search (-1: none).
     std::array<qint16, 0x300> m_nearSlots;
+    // Those units that are letters on their own: a word made only of them is
+    // spelt whole without a search, as most words of a list are.
+    std::array<bool, 0x300> m_nearSingles;
     bool m_singleUnits = true;            // every letter is one UTF-16 unit
 };
 
