@@ -10,6 +10,7 @@
 // after a level change at most 50 ms at 150,000.
 //
 // Usage: bench_draws [repetitions] [largest word count]   (runs headless)
+#include "benchsupport.h"
 #include "data/datacontrol.h"
 #include "data/dictionary.h"
 #include "frame.h"
@@ -35,18 +36,8 @@
 
 namespace {
 
-class SilentPlayer : public tarrow::WavePlayer {
-public:
-    void play(const QString &) override {}
-};
-
-void check(int rc, sqlite3 *db, const char *what)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE) {
-        std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
-        std::exit(1);
-    }
-}
+using bench::check;
+using bench::SilentPlayer;
 
 // Spanish letters: a to z with "ch", "ll", "ñ" and the accented vowels, so
 // that the letter rule meets letters of two characters.

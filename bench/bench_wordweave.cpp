@@ -5,6 +5,7 @@
 // Goal: at most 1.5 times the baseline.
 //
 // Usage: bench_wordweave [repetitions]   (runs headless)
+#include "benchsupport.h"
 #include "data/datacontrol.h"
 #include "data/dictionary.h"
 #include "frame.h"
@@ -32,18 +33,8 @@ namespace {
 constexpr int kWords = 200000;
 const char *const kGrid = "eartsoinldcupmgh";
 
-class SilentPlayer : public tarrow::WavePlayer {
-public:
-    void play(const QString &) override {}
-};
-
-void check(int rc, sqlite3 *db, const char *what)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE) {
-        std::fprintf(stderr, "%s: %s\n", what, sqlite3_errmsg(db));
-        std::exit(1);
-    }
-}
+using bench::check;
+using bench::SilentPlayer;
 
 // French.mdb with the letters a to z and Default holding the generated words:
 // 3 to 9 letters, a few in capitals or with blanks around them, some twice.
