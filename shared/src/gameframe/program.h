@@ -22,6 +22,9 @@ struct SplashPicture {
     int widthTwips = 0;
     int heightTwips = 0;
     QString title;
+    // The start-up plays a sound before the main window shows: the sound
+    // libraries then load on another thread while the window is made.
+    bool soundAtStart = false;
 };
 
 // Shows the splash, centred, before the main window's controls are made.
