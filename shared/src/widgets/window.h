@@ -56,5 +56,8 @@ struct FontStandIn {
 QFont displayFont(const FontStandIn &face, double points, bool italic = false);
 // Whether the named face itself is installed.
 bool hasFamily(const QString &family);
+// Starts reading the machine's font list on another thread (once), so that
+// the first displayFont need not wait for all of it.
+void readFontListEarly();
 
 } // namespace tarrow
