@@ -1,7 +1,6 @@
 #include "gameframe/program.h"
 
 #include "sound/waveplayer.h"
-#include "widgets/window.h"
 
 namespace tarrow {
 
@@ -13,9 +12,6 @@ void prepareGameProgram(const QString &applicationName)
 
 std::unique_ptr<SplashWindow> showSplashEarly(const SplashPicture &splash)
 {
-    // The font list is the slowest part of making the main window's controls:
-    // it is read while the splash comes up.
-    readFontListEarly();
     auto window = std::make_unique<SplashWindow>(splash.picture, splash.widthTwips, splash.heightTwips);
     window->setWindowTitle(splash.title);
     centreOnScreen(*window);

@@ -7,8 +7,6 @@
 #include <QPixmap>
 #include <QWidget>
 
-#include <thread>
-
 namespace tarrow {
 
 QLabel *makeLabel(QWidget *parent, const QString &name, const QRect &geometry, const QFont &font, const QColor &colour,
@@ -67,22 +65,11 @@ QFont namedFont(const QString &family, double points, bool bold, bool italic)
 
 bool hasFamily(const QString &family) { return QFontDatabase::families().contains(family); }
 
-void readFontListEarly()
+std::future<void> readFontListEarly()
 {
-    // Joined when the program ends normally, so that no read runs on then.
-    struct Reader {
-        std::thread thread;
-        ~Reader()
-        {
-            if (thread.joinable())
-                thread.join();
-        }
-    };
-    static Reader reader;
     // The font database is thread-safe; a look-up on the main thread waits
     // for this read instead of making its own.
-    if (!reader.thread.joinable())
-        reader.thread = std::thread([] { QFontDatabase::families(); });
+    return std::async(std::launch::async, [] { QFontDatabase::families(); });
 }
 
 QFont displayFont(const FontStandIn &face, double points, bool italic)
