@@ -166,15 +166,20 @@ public:
         beginSplash(QStringLiteral(":/frame/door.png"), 5985, 3735, QStringLiteral("Game is starting"));
         std::printf("start-up under splash: %s; main window shown %d\n", qPrintable(shownSplashes()),
                     int(isVisible()));
+        if (s_soundAtStart)
+            playsound(QStringLiteral("start"));
         throw tarrow::DataError(QStringLiteral("done"));
     }
+    static inline bool s_soundAtStart = false;
 };
 
-int runEarlySplashChild(int argc, char **argv)
+// soundAtStart: the start-up plays "start" under the splash, and says so to runGame.
+int runEarlySplashChild(int argc, char **argv, bool soundAtStart)
 {
     printSeams();
+    EarlySplashGame::s_soundAtStart = soundAtStart;
     const tarrow::SplashPicture splash{QStringLiteral(":/frame/door.png"), 5985, 3735,
-                                       QStringLiteral("Game is starting")};
+                                       QStringLiteral("Game is starting"), soundAtStart};
     return tarrow::runGame(argc, argv, QStringLiteral("testgame"), splash, &EarlySplashGame::Start,
                            QStringLiteral("%1"));
 }
@@ -336,13 +341,25 @@ private slots:
         QCOMPARE(c.exitCode, 1);
     }
 
+    void splashBeforeTheWindowIsMade_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<QString>("sounds");
+        QTest::newRow("no start sound") << "earlysplash" << "";
+        // The sound libraries load early for such a game; the sound still
+        // goes through the installed player, in its place in the start-up.
+        QTest::newRow("start sound") << "earlysplashsound" << "play start.wav\n";
+    }
     // The splash of a game program shows before its main window is made, and
     // its start-up goes on under that same splash.
     void splashBeforeTheWindowIsMade()
     {
-        const Child c = child("earlysplash");
+        QFETCH(QString, scenario);
+        QFETCH(QString, sounds);
+        const Child c = child(scenario);
         QCOMPARE(c.out, QString("window made under splash: Game is starting\n"
-                                "start-up under splash: Game is starting; main window shown 0\n"
+                                "start-up under splash: Game is starting; main window shown 0\n" +
+                                sounds +
                                 "message GAME: done\n"
                                 "close recording\n"));
         QCOMPARE(c.exitCode, 1);
@@ -354,7 +371,9 @@ int main(int argc, char **argv)
     if (argc > 2 && QByteArray(argv[1]) == "--child" && QByteArray(argv[2]) == "rungame")
         return runGameChild(argc, argv);
     if (argc > 2 && QByteArray(argv[1]) == "--child" && QByteArray(argv[2]) == "earlysplash")
-        return runEarlySplashChild(argc, argv);
+        return runEarlySplashChild(argc, argv, false);
+    if (argc > 2 && QByteArray(argv[1]) == "--child" && QByteArray(argv[2]) == "earlysplashsound")
+        return runEarlySplashChild(argc, argv, true);
     if (argc > 2 && QByteArray(argv[1]) == "--child")
         return runChild(QString::fromLocal8Bit(argv[2]), argc, argv);
     QApplication app(argc, argv);

@@ -1,5 +1,7 @@
 #include "gameframe/program.h"
 
+#include "sound/waveplayer.h"
+
 namespace tarrow {
 
 void prepareGameProgram(const QString &applicationName)
@@ -16,6 +18,10 @@ std::unique_ptr<SplashWindow> showSplashEarly(const SplashPicture &splash)
     window->show();
     // Let the picture reach the screen before the main window is made.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Only now: the platform's plugins are loaded, so the main thread no
+    // longer waits on the loader's lock for this load.
+    if (splash.soundAtStart)
+        preloadWavePlayer();
     return window;
 }
 

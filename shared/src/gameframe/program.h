@@ -2,6 +2,7 @@
 // A game's program around its main window: main() is one call.
 #include "data/dataerror.h"
 #include "widgets/splash.h"
+#include "widgets/window.h"
 
 #include <QApplication>
 #include <QString>
@@ -22,6 +23,9 @@ struct SplashPicture {
     int widthTwips = 0;
     int heightTwips = 0;
     QString title;
+    // The start-up plays a sound before the main window shows: the sound
+    // libraries then load on another thread while the window is made.
+    bool soundAtStart = false;
 };
 
 // Shows the splash, centred, before the main window's controls are made.
@@ -38,6 +42,9 @@ int runGame(int &argc, char **argv, const QString &applicationName, const Splash
 {
     QApplication app(argc, argv);
     prepareGameProgram(applicationName);
+    // The font list is the slowest part of making the window's controls: it
+    // is read while the splash comes up.
+    const std::future<void> fontList = readFontListEarly();
     std::unique_ptr<SplashWindow> early = splash ? showSplashEarly(*splash) : nullptr;
     Window window;
     if (early)

@@ -65,6 +65,13 @@ QFont namedFont(const QString &family, double points, bool bold, bool italic)
 
 bool hasFamily(const QString &family) { return QFontDatabase::families().contains(family); }
 
+std::future<void> readFontListEarly()
+{
+    // The font database is thread-safe; a look-up on the main thread waits
+    // for this read instead of making its own.
+    return std::async(std::launch::async, [] { QFontDatabase::families(); });
+}
+
 QFont displayFont(const FontStandIn &face, double points, bool italic)
 {
     if (hasFamily(face.family))

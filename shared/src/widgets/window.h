@@ -56,5 +56,9 @@ struct FontStandIn {
 QFont displayFont(const FontStandIn &face, double points, bool italic = false);
 // Whether the named face itself is installed.
 bool hasFamily(const QString &family);
+// Starts reading the machine's font list on another thread, so that the
+// first displayFont need not wait for all of it; the future ends the read
+// (keep it no longer than the application).
+std::future<void> readFontListEarly();
 
 } // namespace tarrow
