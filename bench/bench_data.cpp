@@ -124,13 +124,23 @@ long long walk(tarrow::DataControl &control, tarrow::BoundLabel *word)
 }
 
 // A game keeps its data control for the life of its window and refreshes it
-// for each list; so does this loop.
+// for each list; so does this loop. A data control keeps a query's rows while
+// the file is unchanged, so another program commits before each read (out of
+// the timing), as after a teacher's edit: every read is a real one.
 void BM_WalkDataControl(benchmark::State &state)
 {
     tarrow::DataControl control(QStringLiteral("dbLetters"), g_path, QString::fromLatin1(kListQuery), 1);
     tarrow::BoundLabel *word = control.bindLabel(QStringLiteral("Word"));
-    for (auto _ : state)
+    sqlite3 *other = nullptr;
+    sqlite3_open(QFile::encodeName(g_path).constData(), &other);
+    sqlite3_exec(other, "create table if not exists BenchTouch (n)", nullptr, nullptr, nullptr);
+    for (auto _ : state) {
+        state.PauseTiming();
+        sqlite3_exec(other, "insert into BenchTouch values (1)", nullptr, nullptr, nullptr);
+        state.ResumeTiming();
         benchmark::DoNotOptimize(walk(control, word));
+    }
+    sqlite3_close(other);
 }
 
 void BM_WalkRaw(benchmark::State &state)

@@ -158,17 +158,7 @@ int main(int argc, char *argv[])
     const int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     const int largest = argc > 2 ? std::max(1000, std::atoi(argv[2])) : 600000;
 
-    QTemporaryDir folder;
-    const QString previousFolder = QDir::currentPath();
-    QDir::setCurrent(folder.path());
-    qputenv("XDG_CONFIG_HOME", folder.path().toUtf8());
-    QDir(folder.path()).mkpath(QStringLiteral("tarrow"));
-    QFile cddir(folder.filePath(QStringLiteral("tarrow/cddir")));
-    if (cddir.open(QIODevice::WriteOnly))
-        cddir.write(folder.path().toUtf8() + "/\n");
-    cddir.close();
-    for (const char *ini : {"Hangman.ini", "Anagram.ini"})
-        QFile(folder.filePath(QString::fromLatin1(ini))).open(QIODevice::WriteOnly);
+    const bench::GameFolder folder({"Hangman.ini", "Anagram.ini"});
 
     SilentPlayer player;
     tarrow::setWavePlayer(&player);
@@ -267,6 +257,5 @@ int main(int argc, char *argv[])
                 met ? "met" : "NOT met");
     tarrow::setWavePlayer(nullptr);
     tarrow::setRandomSource({});
-    QDir::setCurrent(previousFolder);
     return 0;
 }

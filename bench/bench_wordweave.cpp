@@ -156,17 +156,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
 
-    QTemporaryDir folder;
-    const QString previousFolder = QDir::currentPath();
-    QDir::setCurrent(folder.path());
-    // No settings and no recordings: the configuration folder is the empty one here.
-    qputenv("XDG_CONFIG_HOME", folder.path().toUtf8());
-    QFile(folder.filePath(QStringLiteral("Wordweave.ini"))).open(QIODevice::WriteOnly);
-    QDir(folder.path()).mkpath(QStringLiteral("tarrow"));
-    QFile cddir(folder.filePath(QStringLiteral("tarrow/cddir")));
-    if (cddir.open(QIODevice::WriteOnly))
-        cddir.write(folder.path().toUtf8() + "/\n");
-    cddir.close();
+    // No settings and no recordings.
+    const bench::GameFolder folder({"Wordweave.ini"});
     std::printf("Making a dictionary of %d words ...\n", kWords);
     makeDictionary(folder.filePath(QStringLiteral("French.mdb")));
     tarrow::createUserDictionaryFile(folder.filePath(QStringLiteral("User.mdb")));
@@ -194,16 +185,28 @@ int main(int argc, char *argv[])
     // The data control's part: the same query refreshed, nothing else.
     tarrow::DataControl control(QStringLiteral("probe"), QStringLiteral("French.mdb"), wordweave::computerListQuery(), 2);
     control.refresh();
+    // A data control keeps a query's rows while the file is unchanged; a
+    // commit by another program before each timed read makes it read them
+    // again, as after a teacher's edit (the words stay the same).
+    sqlite3 *other = nullptr;
+    check(sqlite3_open(QFile::encodeName(folder.filePath(QStringLiteral("French.mdb"))).constData(), &other), other,
+          "open");
+    check(sqlite3_exec(other, "create table BenchTouch (n)", nullptr, nullptr, nullptr), other, "touch table");
+    const auto touch = [other] {
+        check(sqlite3_exec(other, "insert into BenchTouch values (1)", nullptr, nullptr, nullptr), other, "touch");
+    };
     std::vector<double> game, base, query;
     long baseCount = 0;
     for (int i = 0; i < reps; ++i) {
         QElapsedTimer t;
+        touch();
         t.start();
         window.FindAllWords();
         game.push_back(double(t.nsecsElapsed()) / 1e6);
         t.restart();
         baseCount = baseline.run(baseList);
         base.push_back(double(t.nsecsElapsed()) / 1e6);
+        touch();
         t.restart();
         control.refresh();
         query.push_back(double(t.nsecsElapsed()) / 1e6);
@@ -219,8 +222,8 @@ int main(int argc, char *argv[])
     std::printf("baseline      median %.1f ms (SQLite C API and a plain letter count)\n", b);
     std::printf("of FindAllWords, the data control's query alone: median %.1f ms\n", median(query));
     std::printf("ratio FindAllWords/baseline: %.2f (goal <= 1.5): %s\n", g / b, g / b <= 1.5 ? "met" : "NOT met");
+    sqlite3_close(other);
     tarrow::setWavePlayer(nullptr);
     tarrow::setRandomSource({});
-    QDir::setCurrent(previousFolder);
     return 0;
 }
