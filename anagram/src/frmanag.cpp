@@ -11,6 +11,7 @@
 #include "widgets/heldkey.h"
 #include "widgets/twips.h"
 #include "widgets/window.h"
+#include "widgets/pictures.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -19,7 +20,6 @@
 #include <QPushButton>
 
 #include <algorithm>
-#include <future>
 #include <optional>
 
 namespace anagram {
@@ -64,20 +64,21 @@ QPushButton *makeButton(QWidget *parent, const QString &name, const QRect &geome
 
 } // namespace
 
+QList<QFont> frmAnag::fontsAtStart()
+{
+    return {namedFont(QStringLiteral("Arial"), 14.25, true), namedFont(QStringLiteral("Times New Roman"), 20.25, true),
+            tarrow::displayFont(kHarrington, 14.25), namedFont(QStringLiteral("Times New Roman"), 15.75, true)};
+}
+
 frmAnag::frmAnag(QWidget *parent) : GameWindow(anagramAuthoring(), parent)
 {
     setObjectName(QStringLiteral("frmAnag"));
     setWindowTitle(QStringLiteral("ANAGRAMS"));
-    setWindowIcon(QIcon(QStringLiteral(":/anagram/icon.png")));
+    setWindowIcon(tarrow::pictureIcon(QStringLiteral(":/anagram/icon.png")));
     resize(tarrow::twips(kClientWidth), tarrow::twips(kClientHeight));
     setFixedSize(size());
 
-    // Reading the machine's font list and decoding the paper are the slowest
-    // steps of the start-up: other threads do them while the splash window
-    // comes up, and the controls are built once it shows.
-    m_fontList = std::async(std::launch::async, [] { tarrow::hasFamily(kHarrington.family); });
-    m_paper.emplace(QStringLiteral(":/anagram/paper.png"));
-
+    // The controls are built once the splash shows (buildControls).
     dbWords = new tarrow::DataControl(QStringLiteral("dbWords"), tarrow::kDefaultDictionary, QStringLiteral("Default"), 2, this);
     lblHome = dbWords->bindLabel(QStringLiteral("Word"));
     lblWordID = dbWords->bindLabel(QStringLiteral("ID"));
@@ -149,7 +150,7 @@ void frmAnag::buildControls()
                          QStringLiteral(":/frame/trafficlight.png"), QStringLiteral("Next anagram"));
     Image3 = makeExitPicture(QStringLiteral("Image3"), twipsRect(6000, 4200, 480, 480));
 
-    m_paper->applyTo(this, QColor(238, 224, 194));
+    tarrow::setBackgroundPicture(this, QStringLiteral(":/anagram/paper.png"), QColor(238, 224, 194));
     QPalette text = palette();
     text.setColor(QPalette::WindowText, Qt::black);
     setPalette(text);
@@ -185,8 +186,6 @@ void frmAnag::StartAnagrams()
 
 void frmAnag::setDisplayFonts()
 {
-    if (m_fontList.valid())
-        m_fontList.get();
     Label1->setFont(tarrow::displayFont(kHarrington, 20.25));
     lblLbAnagram->setFont(tarrow::displayFont(kHarrington, 14.25));
     lblTxLabel->setFont(tarrow::displayFont(kHarrington, 14.25));

@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -30,6 +29,8 @@ class frmAnag : public tarrow::GameWindow {
     Q_OBJECT
 public:
     explicit frmAnag(QWidget *parent = nullptr);
+    // The fonts its controls are made with, prepared while the splash shows.
+    static QList<QFont> fontsAtStart();
     ~frmAnag() override;
 
     // The start-up: builds the controls behind the splash window. Throws tarrow::DataError when the dictionary or its
@@ -102,8 +103,6 @@ private:
     tarrow::DataControl *dbSpecial;
     tarrow::BoundLabel *lblSpecial;
 
-    std::future<void> m_fontList;
-    std::optional<tarrow::BackgroundPicture> m_paper;
 
     AnagramRules m_rules;
     int m_specialCount = 0;

@@ -12,6 +12,7 @@
 #include "widgets/lettergrid.h"
 #include "settings/settings.h"
 #include "sound/sound.h"
+#include "widgets/pictures.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -51,17 +52,19 @@ tarrow::AuthoringConfig hangmanAuthoring()
 
 } // namespace
 
+QList<QFont> frmHangman::fontsAtStart()
+{
+    return {posterFont(24), namedFont(QStringLiteral("Arial"), 15.75, true), namedFont(QStringLiteral("Arial"), 14.25),
+            namedFont(QStringLiteral("Times New Roman"), 24)};
+}
+
 frmHangman::frmHangman(QWidget *parent) : GameWindow(hangmanAuthoring(), parent)
 {
     setObjectName(QStringLiteral("frmHangman"));
     setWindowTitle(QStringLiteral("Hangman"));
-    setWindowIcon(QIcon(QStringLiteral(":/hangman/face64.png")));
+    setWindowIcon(tarrow::pictureIcon(QStringLiteral(":/hangman/face64.png")));
     setGeometry(twipsRect(1005, 3480, 7920, 6855));
     setFixedSize(size());
-
-    // The wood picture is the largest to decode: another thread reads it
-    // while this one builds the controls.
-    tarrow::BackgroundPicture wood(QStringLiteral(":/hangman/background.png"));
 
     // Created first so that it lies behind the board.
     Shape2 = new QFrame(this);
@@ -133,7 +136,7 @@ frmHangman::frmHangman(QWidget *parent) : GameWindow(hangmanAuthoring(), parent)
     dbWavs = new tarrow::DataControl(QStringLiteral("dbWavs"), tarrow::kDefaultDictionary, QStringLiteral("HomeLetters"), 1, this);
     lblWavs = dbWavs->bindLabel(QStringLiteral("ID"));
 
-    wood.applyTo(this, QColor(74, 30, 20));
+    tarrow::setBackgroundPicture(this, QStringLiteral(":/hangman/background.png"), QColor(74, 30, 20));
 
     connect(Image1, &tarrow::ClickablePicture::clicked, this, &frmHangman::NewWord);
     connect(grLetters, &tarrow::LetterGrid::cellChosen, this, &frmHangman::LetterChosen);
@@ -286,7 +289,7 @@ void frmHangman::stopPlay()
 void frmHangman::showGallows(int k)
 {
     if (Picture1[k]->pixmap().isNull())
-        Picture1[k]->setPixmap(QPixmap(QStringLiteral(":/hangman/gallows%1.png").arg(k)));
+        Picture1[k]->setPixmap(tarrow::picturePixmap(QStringLiteral(":/hangman/gallows%1.png").arg(k)));
     Picture1[k]->setVisible(true);
 }
 

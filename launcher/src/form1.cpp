@@ -6,6 +6,7 @@
 #include "widgets/twips.h"
 #include "widgets/window.h"
 #include "programstart.h"
+#include "widgets/pictures.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -30,7 +31,7 @@ Form1::Form1(const QString &programFolder, QWidget *parent) : QWidget(parent)
 {
     setObjectName("Form1");
     setWindowTitle(QLatin1String(kTitle));
-    setWindowIcon(QIcon(":/launcher/books.png"));
+    setWindowIcon(tarrow::pictureIcon(QStringLiteral(":/launcher/books.png")));
     setProgramFolder(programFolder);
 
     QPalette pal = palette();

@@ -13,6 +13,7 @@
 #include "widgets/lettergrid.h"
 #include "widgets/twips.h"
 #include "widgets/window.h"
+#include "widgets/pictures.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -45,14 +46,18 @@ tarrow::AuthoringConfig searchAuthoring()
 
 } // namespace
 
+QList<QFont> WordSearch::fontsAtStart()
+{
+    return {meadFont(), namedFont(QStringLiteral("Arial"), 9.75), namedFont(QStringLiteral("Arial"), 15.75)};
+}
+
 WordSearch::WordSearch(QWidget *parent) : GameWindow(searchAuthoring(), parent)
 {
     setObjectName(QStringLiteral("Wordweave"));
     setWindowTitle(QStringLiteral("WORD SEARCH"));
-    setWindowIcon(QIcon(QStringLiteral(":/frame/chainlink.png")));
+    setWindowIcon(tarrow::pictureIcon(QStringLiteral(":/frame/chainlink.png")));
     setFixedSize(twips(6570), twips(6000));
 
-    tarrow::BackgroundPicture sky(QStringLiteral(":/search/sky.png"));
 
     const Qt::Alignment centred = Qt::AlignHCenter | Qt::AlignVCenter;
     const QFont mead = meadFont();
@@ -99,7 +104,7 @@ WordSearch::WordSearch(QWidget *parent) : GameWindow(searchAuthoring(), parent)
                                         QStringLiteral("HomeLetters"), 2, this);
     lblLetters = dbLetters->bindLabel(QStringLiteral("Word"));
 
-    sky.applyTo(this, QColor(186, 218, 246));
+    tarrow::setBackgroundPicture(this, QStringLiteral(":/search/sky.png"), QColor(186, 218, 246));
 
     // Tab order: the grid first, then the pictures along the window.
     setTabOrder(grLetters, Image2);

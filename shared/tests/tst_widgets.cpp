@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TestWidgets : public QObject {
@@ -94,27 +95,51 @@ void TestWidgets::heldKeyChoosesCellOnce()
 void TestWidgets::backgroundPicture_data()
 {
     QTest::addColumn<QString>("resource");
+    QTest::addColumn<QString>("made"); // a picture the test writes, of this kind
     QTest::addColumn<bool>("readable");
-    QTest::newRow("the frame's door") << ":/frame/door.png" << true;
-    QTest::newRow("missing") << ":/frame/no-such-picture.png" << false;
+    QTest::newRow("the frame's door") << ":/frame/door.png" << QString() << true;
+    QTest::newRow("missing") << ":/frame/no-such-picture.png" << QString() << false;
+    QTest::newRow("opaque") << "opaque.png" << "opaque" << true;
+    QTest::newRow("palette") << "palette.png" << "palette" << true;
+    QTest::newRow("half-transparent") << "glass.png" << "glass" << true;
+    QTest::newRow("not a picture") << "words.png" << "text" << false;
 }
 
-// The window paints the picture, tiled, or the fallback colour.
+// The window paints the picture, tiled, with the colours and transparency it
+// has, or the fallback colour.
 void TestWidgets::backgroundPicture()
 {
     QFETCH(QString, resource);
+    QFETCH(QString, made);
     QFETCH(bool, readable);
+    QTemporaryDir dir;
+    if (!made.isEmpty()) {
+        resource = dir.filePath(resource);
+        QImage image(23, 17, made == "glass" ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgba(x * 11, y * 15, (x * y) % 256, made == "glass" ? (x * 37 + y) % 256 : 255));
+        if (made == "palette")
+            image = image.convertToFormat(QImage::Format_Indexed8);
+        if (made == "text") {
+            QFile file(resource);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("no picture here");
+        } else {
+            QVERIFY(image.save(resource, "PNG"));
+        }
+    }
     const QImage expected(resource);
     QCOMPARE(!expected.isNull(), readable);
     QWidget window;
-    tarrow::BackgroundPicture picture(resource);
-    picture.applyTo(&window, QColor(74, 30, 20));
+    tarrow::setBackgroundPicture(&window, resource, QColor(74, 30, 20));
     QVERIFY(window.autoFillBackground());
     const QBrush brush = window.palette().brush(QPalette::Window);
     if (readable) {
         QCOMPARE(brush.style(), Qt::TexturePattern);
-        QCOMPARE(brush.texture().toImage().convertToFormat(QImage::Format_ARGB32),
-                 expected.convertToFormat(QImage::Format_ARGB32));
+        // As the screen draws them: premultiplied, which rounds faint colours.
+        QCOMPARE(brush.texture().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                 expected.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     } else {
         QCOMPARE(brush.style(), Qt::SolidPattern);
         QCOMPARE(brush.color(), QColor(74, 30, 20));

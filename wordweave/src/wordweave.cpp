@@ -13,6 +13,7 @@
 #include "widgets/lettergrid.h"
 #include "widgets/twips.h"
 #include "widgets/window.h"
+#include "widgets/pictures.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -56,16 +57,21 @@ tarrow::AuthoringConfig wordweaveAuthoring()
 
 } // namespace
 
+QList<QFont> Wordweave::fontsAtStart()
+{
+    return {namedFont(QStringLiteral("Arial"), 21.75), ransomFont(21.75), namedFont(QStringLiteral("Arial"), 9.75),
+            namedFont(QStringLiteral("Arial"), 14.25)};
+}
+
 Wordweave::Wordweave(QWidget *parent) : GameWindow(wordweaveAuthoring(), parent)
 {
     setObjectName(QStringLiteral("Wordweave"));
     setWindowTitle(QStringLiteral("WORD-WEAVE"));
-    setWindowIcon(QIcon(QStringLiteral(":/frame/chainlink.png")));
+    setWindowIcon(tarrow::pictureIcon(QStringLiteral(":/frame/chainlink.png")));
     resize(twips(6615), twips(6000));
     setFixedSize(size());
     setFont(namedFont(QStringLiteral("Arial"), 21.75));
 
-    tarrow::BackgroundPicture background(QStringLiteral(":/wordweave/background.png"));
 
     cmdRoll = makeLabel(this, QStringLiteral("cmdRoll"), twipsRect(1695, 120, 3135, 495), ransomFont(21.75),
                         QColor(255, 0, 0), Qt::AlignCenter, QStringLiteral("WORDWEAVE"));
@@ -141,7 +147,7 @@ Wordweave::Wordweave(QWidget *parent) : GameWindow(wordweaveAuthoring(), parent)
     dbUser->setDictionaryKind(tarrow::DictionaryKind::User);
     lblUser = dbUser->bindLabel(QStringLiteral("HomeWord"));
 
-    background.applyTo(this, QColor(8, 14, 64));
+    tarrow::setBackgroundPicture(this, QStringLiteral(":/wordweave/background.png"), QColor(8, 14, 64));
 
     connect(Image1, &tarrow::ClickablePicture::clicked, this, &Wordweave::NewRound);
     connect(Image2, &tarrow::ClickablePicture::clicked, this, &Wordweave::CheckWord);

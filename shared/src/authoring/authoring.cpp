@@ -10,6 +10,7 @@
 #include "settings/settings.h"
 #include "widgets/heldkey.h"
 #include "widgets/splash.h"
+#include "widgets/pictures.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -152,7 +153,7 @@ frmAuth::frmAuth(Authoring &authoring, const AuthoringConfig &config, const Auth
 {
     setObjectName(QStringLiteral("frmAuth"));
     setWindowTitle(texts.caption);
-    setWindowIcon(QIcon(QStringLiteral(":/frame/pen.png")));
+    setWindowIcon(pictureIcon(QStringLiteral(":/frame/pen.png")));
     resize(twips(config.clientSize.width()), twips(config.clientSize.height()));
 
     lblSeldict = new QLabel(texts.selectDictionary, this);

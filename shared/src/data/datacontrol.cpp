@@ -1,7 +1,6 @@
 #include "data/datacontrol.h"
 #include "data/sqlitehelpers.h"
 
-#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -12,10 +11,20 @@ namespace tarrow {
 
 namespace {
 
+// A plain name, spaces around it allowed (checked by hand: compiling a
+// regular expression costs more than a game's start can spare).
 bool isTableName(const QString &source)
 {
-    static const QRegularExpression name(QStringLiteral("^\\s*[A-Za-z_][A-Za-z0-9_]*\\s*$"));
-    return name.match(source).hasMatch();
+    const QString name = source.trimmed();
+    if (name.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+        if (!letter && (i == 0 || c < u'0' || c > u'9'))
+            return false;
+    }
+    return true;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "sound/waveplayer.h"
 #include "widgets/dialogs.h"
+#include "widgets/pictures.h"
 #include "widgets/twips.h"
 
 #include <QApplication>
@@ -24,7 +25,7 @@ SplashWindow::SplashWindow(const QString &picture, int widthTwips, int heightTwi
 {
     setObjectName(QStringLiteral("splash"));
     setFixedSize(twips(widthTwips), twips(heightTwips));
-    m_picture.load(picture);
+    m_picture = picturePixmap(picture);
 }
 
 void SplashWindow::paintEvent(QPaintEvent *)

@@ -1,8 +1,10 @@
 #include "widgets/window.h"
 
 #include "widgets/clickablepicture.h"
+#include "widgets/pictures.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPixmap>
 #include <QWidget>
@@ -30,26 +32,21 @@ ClickablePicture *makePicture(QWidget *parent, const QString &name, const QRect 
     auto *image = new ClickablePicture(parent);
     image->setObjectName(name);
     image->setGeometry(geometry);
-    image->setPixmap(QPixmap(picture));
+    image->setPixmap(picturePixmap(picture));
     image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     image->setAttribute(Qt::WA_TranslucentBackground);
     image->setAccessibleName(accessibleName);
     return image;
 }
 
-BackgroundPicture::BackgroundPicture(const QString &resource)
-    : m_image(std::async(std::launch::async, [resource] { return QImage(resource); }))
+void setBackgroundPicture(QWidget *window, const QString &resource, const QColor &fallback)
 {
-}
-
-void BackgroundPicture::applyTo(QWidget *window, const QColor &fallback)
-{
-    const QImage image = m_image.valid() ? m_image.get() : QImage();
+    const QPixmap picture = picturePixmap(resource);
     QPalette palette = window->palette();
-    if (image.isNull())
+    if (picture.isNull())
         palette.setColor(QPalette::Window, fallback);
     else
-        palette.setBrush(QPalette::Window, QBrush(QPixmap::fromImage(image)));
+        palette.setBrush(QPalette::Window, QBrush(picture));
     window->setPalette(palette);
     window->setAutoFillBackground(true);
 }
@@ -65,11 +62,18 @@ QFont namedFont(const QString &family, double points, bool bold, bool italic)
 
 bool hasFamily(const QString &family) { return QFontDatabase::families().contains(family); }
 
-std::future<void> readFontListEarly()
+std::future<void> readFontListEarly(QList<QFont> (*faces)())
 {
     // The font database is thread-safe; a look-up on the main thread waits
-    // for this read instead of making its own.
-    return std::async(std::launch::async, [] { QFontDatabase::families(); });
+    // for this read instead of making its own. Text may be measured on any
+    // thread; the database keeps what a match found for every thread.
+    return std::async(std::launch::async, [faces] {
+        QFontDatabase::families();
+        if (!faces)
+            return;
+        for (const QFont &font : faces())
+            QFontMetrics(font).horizontalAdvance(QStringLiteral("Ag"));
+    });
 }
 
 QFont displayFont(const FontStandIn &face, double points, bool italic)

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QList>
 #include <QRect>
 #include <QString>
 
@@ -24,19 +25,9 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QRect &geometry, c
 ClickablePicture *makePicture(QWidget *parent, const QString &name, const QRect &geometry, const QString &picture,
                               const QString &accessibleName);
 
-// A window's tiled background picture. Decoding a large picture takes a
-// while, so it starts on another thread when this is made, and the window
-// builds its controls meanwhile; applyTo waits for it.
-class BackgroundPicture {
-public:
-    explicit BackgroundPicture(const QString &resource);
-    // The picture as the window's background, tiled; the fallback colour
-    // where it cannot be read. The window paints its background itself.
-    void applyTo(QWidget *window, const QColor &fallback);
-
-private:
-    std::future<QImage> m_image;
-};
+// A picture (a resource) as the window's background, tiled; the fallback
+// colour where it cannot be read. The window paints its background itself.
+void setBackgroundPicture(QWidget *window, const QString &resource, const QColor &fallback);
 
 // A font by family and size in points.
 QFont namedFont(const QString &family, double points, bool bold = false, bool italic = false);
@@ -57,8 +48,10 @@ QFont displayFont(const FontStandIn &face, double points, bool italic = false);
 // Whether the named face itself is installed.
 bool hasFamily(const QString &family);
 // Starts reading the machine's font list on another thread, so that the
-// first displayFont need not wait for all of it; the future ends the read
-// (keep it no longer than the application).
-std::future<void> readFontListEarly();
+// first displayFont need not wait for all of it, and then prepares the fonts
+// `faces` gives (called on that thread): fontconfig's choice of file and
+// fallbacks for each is then known when the window first writes in it. The
+// future ends the work (keep it no longer than the application).
+std::future<void> readFontListEarly(QList<QFont> (*faces)() = nullptr);
 
 } // namespace tarrow
