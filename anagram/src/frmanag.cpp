@@ -64,12 +64,6 @@ QPushButton *makeButton(QWidget *parent, const QString &name, const QRect &geome
 
 } // namespace
 
-QList<QFont> frmAnag::fontsAtStart()
-{
-    return {namedFont(QStringLiteral("Arial"), 14.25, true), namedFont(QStringLiteral("Times New Roman"), 20.25, true),
-            tarrow::displayFont(kHarrington, 14.25), namedFont(QStringLiteral("Times New Roman"), 15.75, true)};
-}
-
 frmAnag::frmAnag(QWidget *parent) : GameWindow(anagramAuthoring(), parent)
 {
     setObjectName(QStringLiteral("frmAnag"));

@@ -29,8 +29,6 @@ class frmAnag : public tarrow::GameWindow {
     Q_OBJECT
 public:
     explicit frmAnag(QWidget *parent = nullptr);
-    // The fonts its controls are made with, prepared while the splash shows.
-    static QList<QFont> fontsAtStart();
     ~frmAnag() override;
 
     // The start-up: builds the controls behind the splash window. Throws tarrow::DataError when the dictionary or its

@@ -52,12 +52,6 @@ tarrow::AuthoringConfig hangmanAuthoring()
 
 } // namespace
 
-QList<QFont> frmHangman::fontsAtStart()
-{
-    return {posterFont(24), namedFont(QStringLiteral("Arial"), 15.75, true), namedFont(QStringLiteral("Arial"), 14.25),
-            namedFont(QStringLiteral("Times New Roman"), 24)};
-}
-
 frmHangman::frmHangman(QWidget *parent) : GameWindow(hangmanAuthoring(), parent)
 {
     setObjectName(QStringLiteral("frmHangman"));

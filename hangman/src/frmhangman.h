@@ -25,8 +25,6 @@ class frmHangman : public tarrow::GameWindow {
     Q_OBJECT
 public:
     explicit frmHangman(QWidget *parent = nullptr);
-    // The fonts its controls are made with, prepared while the splash shows.
-    static QList<QFont> fontsAtStart();
     ~frmHangman() override;
 
     // Faces on markers 0 to level, gravestones above.

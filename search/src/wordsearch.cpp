@@ -46,11 +46,6 @@ tarrow::AuthoringConfig searchAuthoring()
 
 } // namespace
 
-QList<QFont> WordSearch::fontsAtStart()
-{
-    return {meadFont(), namedFont(QStringLiteral("Arial"), 9.75), namedFont(QStringLiteral("Arial"), 15.75)};
-}
-
 WordSearch::WordSearch(QWidget *parent) : GameWindow(searchAuthoring(), parent)
 {
     setObjectName(QStringLiteral("Wordweave"));

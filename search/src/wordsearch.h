@@ -24,8 +24,6 @@ class WordSearch : public tarrow::GameWindow {
     Q_OBJECT
 public:
     explicit WordSearch(QWidget *parent = nullptr);
-    // The fonts its controls are made with, prepared while the splash shows.
-    static QList<QFont> fontsAtStart();
     ~WordSearch() override;
 
     // The start-up. Throws tarrow::DataError naming the file when the

@@ -57,12 +57,6 @@ tarrow::AuthoringConfig wordweaveAuthoring()
 
 } // namespace
 
-QList<QFont> Wordweave::fontsAtStart()
-{
-    return {namedFont(QStringLiteral("Arial"), 21.75), ransomFont(21.75), namedFont(QStringLiteral("Arial"), 9.75),
-            namedFont(QStringLiteral("Arial"), 14.25)};
-}
-
 Wordweave::Wordweave(QWidget *parent) : GameWindow(wordweaveAuthoring(), parent)
 {
     setObjectName(QStringLiteral("Wordweave"));

@@ -31,8 +31,6 @@ class Wordweave : public tarrow::GameWindow {
     Q_OBJECT
 public:
     explicit Wordweave(QWidget *parent = nullptr);
-    // The fonts its controls are made with, prepared while the splash shows.
-    static QList<QFont> fontsAtStart();
     ~Wordweave() override;
 
     // The start-up. Throws tarrow::DataError when the dictionary or its

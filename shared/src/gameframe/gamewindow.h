@@ -38,11 +38,6 @@ public:
     Authoring &authoring() { return m_authoring; }
     QString programTitle() const { return m_authoring.config().programTitle; }
 
-    // The fonts the window's controls are made with, prepared on another
-    // thread while the splash shows (see readFontListEarly); a game's window
-    // names its own.
-    static QList<QFont> fontsAtStart() { return {}; }
-
     // Plays sound + ".wav" to its end.
     void playsound(const QString &sound);
     // A splash already on the screen (runGame shows it before the window is

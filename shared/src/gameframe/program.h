@@ -42,9 +42,9 @@ int runGame(int &argc, char **argv, const QString &applicationName, const Splash
 {
     QApplication app(argc, argv);
     prepareGameProgram(applicationName);
-    // The font list and the fonts are the slowest part of making the window's
-    // controls: they are read while the splash comes up.
-    const std::future<void> fontList = readFontListEarly(&Window::fontsAtStart);
+    // The font list is the slowest part of making the window's controls: it
+    // is read while the splash comes up.
+    const std::future<void> fontList = readFontListEarly();
     std::unique_ptr<SplashWindow> early = splash ? showSplashEarly(*splash) : nullptr;
     Window window;
     if (early)

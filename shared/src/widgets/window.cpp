@@ -4,7 +4,6 @@
 #include "widgets/pictures.h"
 
 #include <QFontDatabase>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QPixmap>
 #include <QWidget>
@@ -62,18 +61,11 @@ QFont namedFont(const QString &family, double points, bool bold, bool italic)
 
 bool hasFamily(const QString &family) { return QFontDatabase::families().contains(family); }
 
-std::future<void> readFontListEarly(QList<QFont> (*faces)())
+std::future<void> readFontListEarly()
 {
     // The font database is thread-safe; a look-up on the main thread waits
-    // for this read instead of making its own. Text may be measured on any
-    // thread; the database keeps what a match found for every thread.
-    return std::async(std::launch::async, [faces] {
-        QFontDatabase::families();
-        if (!faces)
-            return;
-        for (const QFont &font : faces())
-            QFontMetrics(font).horizontalAdvance(QStringLiteral("Ag"));
-    });
+    // for this read instead of making its own.
+    return std::async(std::launch::async, [] { QFontDatabase::families(); });
 }
 
 QFont displayFont(const FontStandIn &face, double points, bool italic)

@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
-#include <QList>
 #include <QRect>
 #include <QString>
 
@@ -48,10 +47,8 @@ QFont displayFont(const FontStandIn &face, double points, bool italic = false);
 // Whether the named face itself is installed.
 bool hasFamily(const QString &family);
 // Starts reading the machine's font list on another thread, so that the
-// first displayFont need not wait for all of it, and then prepares the fonts
-// `faces` gives (called on that thread): fontconfig's choice of file and
-// fallbacks for each is then known when the window first writes in it. The
-// future ends the work (keep it no longer than the application).
-std::future<void> readFontListEarly(QList<QFont> (*faces)() = nullptr);
+// first displayFont need not wait for all of it; the future ends the read
+// (keep it no longer than the application).
+std::future<void> readFontListEarly();
 
 } // namespace tarrow
