@@ -22,6 +22,8 @@ private slots:
     void heldKeyChoosesCellOnce();
     void heldKeyDoesNotAnswerABox_data();
     void heldKeyDoesNotAnswerABox();
+    void namedFontIsTheFaceAsked_data();
+    void namedFontIsTheFaceAsked();
     void backgroundPicture_data();
     void backgroundPicture();
 };
@@ -90,6 +92,32 @@ void TestWidgets::heldKeyChoosesCellOnce()
     testbed::pressAgain(&grid, Qt::Key(key), clock);
     QCOMPARE(chosen.size(), 2);
     QCOMPARE(chosen.last(), (QVariantList{0, 2}));
+}
+
+void TestWidgets::namedFontIsTheFaceAsked_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("Arial") << "Arial" << false;
+    QTest::newRow("Arial bold") << "Arial" << true;
+    QTest::newRow("Times New Roman") << "Times New Roman" << false;
+    QTest::newRow("DejaVu Sans") << "DejaVu Sans" << false;
+    QTest::newRow("a face nobody has") << "Tarrow No Such Face" << false;
+}
+
+// A window's named face is drawn in the face the machine gives for that name,
+// whether it names a stand-in itself or leaves the choice to the machine.
+void TestWidgets::namedFontIsTheFaceAsked()
+{
+    QFETCH(QString, family);
+    QFETCH(bool, bold);
+    QFont plain(family);
+    plain.setPointSizeF(14.25);
+    plain.setBold(bold);
+    const QFont named = tarrow::namedFont(family, 14.25, bold);
+    QCOMPARE(QFontInfo(named).family(), QFontInfo(plain).family());
+    QCOMPARE(QFontInfo(named).bold(), QFontInfo(plain).bold());
+    QCOMPARE(QFontInfo(named).pointSizeF(), QFontInfo(plain).pointSizeF());
 }
 
 void TestWidgets::backgroundPicture_data()

@@ -4,6 +4,7 @@
 #include "widgets/pictures.h"
 
 #include <QFontDatabase>
+#include <QHash>
 #include <QLabel>
 #include <QPixmap>
 #include <QWidget>
@@ -50,9 +51,27 @@ void setBackgroundPicture(QWidget *window, const QString &resource, const QColor
     window->setAutoFillBackground(true);
 }
 
+namespace {
+
+// Faces the windows name that Debian does not ship, and the faces of the same
+// measures that the run set-up installs for them. Named directly, a face that
+// is missing first sends Qt looking through every installed font.
+QString installedFamily(const QString &family)
+{
+    static const QHash<QString, QString> standIns{{QStringLiteral("Arial"), QStringLiteral("Liberation Sans")},
+                                                  {QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")}};
+    const auto standIn = standIns.constFind(family);
+    if (standIn == standIns.cend())
+        return family;
+    const QStringList installed = QFontDatabase::families();
+    return installed.contains(family) || !installed.contains(*standIn) ? family : *standIn;
+}
+
+} // namespace
+
 QFont namedFont(const QString &family, double points, bool bold, bool italic)
 {
-    QFont font(family);
+    QFont font(installedFamily(family));
     font.setPointSizeF(points);
     font.setBold(bold);
     font.setItalic(italic);
