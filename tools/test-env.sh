@@ -1,8 +1,8 @@
 # Sourced by test.sh before ctest: gives the tests a sound server of their own,
 # a PulseAudio daemon with a null sink in a private temporary folder (short,
 # for its socket's name, and its own for each run), and stops it and removes
-# the folder when test.sh exits. Without pulseaudio the tests still run: the
-# player then finds no audio output and returns at once.
+# the folder when test.sh exits. Without pulseaudio the sound tests that need
+# a server are skipped, or fail when CI is set.
 
 tarrow_pulse_dir="$(mktemp -d "${TMPDIR:-/tmp}/tarrow-pulse.XXXXXX")"
 tarrow_pulse_pid=""
@@ -69,12 +69,12 @@ if command -v pulseaudio >/dev/null 2>&1; then
     fi
     echo "test-env: PulseAudio with a null sink is running (pid $tarrow_pulse_pid)"
   else
-    echo "test-env: PulseAudio did not start; sound tests run without audio:"
+    echo "test-env: PulseAudio did not start; sound tests run without a server:"
     tail -n 3 "$tarrow_pulse_dir/daemon.log" 2>/dev/null || true
     tarrow_pulse_pid=""
   fi
 else
-  echo "test-env: pulseaudio is not installed; sound tests run without audio"
+  echo "test-env: pulseaudio is not installed; sound tests run without a server"
 fi
 
 # Keep whatever EXIT trap test.sh already has.
