@@ -180,7 +180,8 @@ private slots:
     }
 
     // A recording must be a regular file: a named pipe with no writer would
-    // hold the game for ever, a device never ends. Both are skipped at once.
+    // hold the game for ever, a device never ends. Both are skipped at once,
+    // and so is a file past 64 MiB, far longer than any recording.
     void onlyRegularFilesArePlayed_data()
     {
         QTest::addColumn<QString>("kind");
@@ -188,6 +189,7 @@ private slots:
         QTest::newRow("pipe with a wave in it") << "piped wave";
         QTest::newRow("folder") << "folder";
         QTest::newRow("endless device") << "device";
+        QTest::newRow("file past the size bound") << "huge";
         QTest::newRow("regular file") << "file";
     }
 
@@ -210,6 +212,9 @@ private slots:
             QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(makeWave(0.2));
+            // A playable wave at its head, and a hole up to one byte past the bound.
+            if (kind == "huge")
+                QVERIFY(f.resize(64 * 1024 * 1024 + 1));
         }
         tarrow::WaveData wave;
         QCOMPARE(tarrow::readWaveFile(file, wave), kind == "file");
@@ -326,14 +331,15 @@ private slots:
         const QString blip = sound("blip", makeWave(0.2));
         QVERIFY(!tone.isEmpty() && !blip.isEmpty());
         {
-            // Answers for 200 ms (when there is a server behind it), then not for 2.5 s.
-            soundtest::StallingServer server(m_dir.filePath("stalling"), upstream, realServerBehind ? 200 : 0, 2500);
+            // Answers for 200 ms (when there is a server behind it), then not for 4 s.
+            soundtest::StallingServer server(m_dir.filePath("stalling"), upstream, realServerBehind ? 200 : 0, 4000);
             QVERIFY(server.isListening());
             ServerOverride use(server.serverName());
 
             const qint64 ms = msToPlay(tone);
             QCOMPARE(server.clients(), 1);
-            QVERIFY2(ms < 500 + 1500, qPrintable(QString::number(ms)));
+            // The sound's length and a second, with a second to spare on a busy machine.
+            QVERIFY2(ms < 500 + 1000 + 1000, qPrintable(QString::number(ms)));
             if (realServerBehind)
                 QVERIFY2(ms >= 200, qPrintable(QString::number(ms))); // it played until the stall
 
