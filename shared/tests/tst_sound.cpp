@@ -38,7 +38,8 @@ QByteArray realServerSocket()
 // Points the player at another server while it lives.
 class ServerOverride {
 public:
-    explicit ServerOverride(const QByteArray &server) : m_old(qgetenv("PULSE_SERVER")), m_had(qEnvironmentVariableIsSet("PULSE_SERVER"))
+    explicit ServerOverride(const QByteArray &server)
+        : m_old(qgetenv("PULSE_SERVER")), m_had(qEnvironmentVariableIsSet("PULSE_SERVER"))
     {
         qputenv("PULSE_SERVER", server);
     }

@@ -119,7 +119,8 @@ private:
                     if (!m_upstream.isEmpty()) {
                         server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
                         const sockaddr_un addr = address(m_upstream);
-                        if (server >= 0 && ::connect(server, reinterpret_cast<const sockaddr *>(&addr), sizeof addr) != 0) {
+                        if (server >= 0
+                            && ::connect(server, reinterpret_cast<const sockaddr *>(&addr), sizeof addr) != 0) {
                             ::close(server);
                             server = -1;
                         }
