@@ -46,7 +46,7 @@ constexpr int kStopWaitMs = 2 * kBufferMs + 100;
 // worker that outlives its play() (a server that stopped answering) finds
 // everything it uses still there.
 struct Playback {
-    pa_sample_spec spec{};
+    pa_sample_spec format{};
     pa_channel_map map{};
     QByteArray samples;
     QByteArray client;
@@ -72,20 +72,21 @@ void playOnServer(const std::shared_ptr<Playback> &p)
 {
     pa_buffer_attr attr;
     attr.maxlength = uint32_t(-1);
-    attr.tlength = uint32_t(pa_usec_to_bytes(pa_usec_t(kBufferMs) * 1000, &p->spec));
+    attr.tlength = uint32_t(pa_usec_to_bytes(pa_usec_t(kBufferMs) * 1000, &p->format));
     attr.prebuf = uint32_t(-1);
     attr.minreq = uint32_t(-1);
     attr.fragsize = uint32_t(-1);
     int error = 0;
     // Fails at once without a server or when the server refuses the format.
     pa_simple *s = pa_simple_new(nullptr, p->client.constData(), PA_STREAM_PLAYBACK, nullptr, p->stream.constData(),
-                                 &p->spec, &p->map, &attr, &error);
+                                 &p->format, &p->map, &attr, &error);
     bool ok = s != nullptr;
     if (s) {
         const char *data = p->samples.constData();
         const size_t size = size_t(p->samples.size());
         // Whole frames: pa_usec_to_bytes rounds down to one.
-        const size_t piece = std::max(pa_usec_to_bytes(pa_usec_t(kPieceMs) * 1000, &p->spec), pa_frame_size(&p->spec));
+        const size_t piece =
+            std::max(pa_usec_to_bytes(pa_usec_t(kPieceMs) * 1000, &p->format), pa_frame_size(&p->format));
         for (size_t at = 0; ok && at < size && !p->stop; at += piece)
             ok = pa_simple_write(s, data + at, std::min(piece, size - at), &error) == 0;
         // The drain ends once the server has played the last sample, so no
@@ -131,16 +132,16 @@ public:
         if (!readWaveFile(file, wave))
             return;
         auto p = std::make_shared<Playback>();
-        p->spec.format = wave.bitsPerSample == 8    ? PA_SAMPLE_U8
+        p->format.format = wave.bitsPerSample == 8    ? PA_SAMPLE_U8
                          : wave.bitsPerSample == 16 ? PA_SAMPLE_S16LE
                                                     : PA_SAMPLE_S32LE;
-        p->spec.rate = uint32_t(wave.sampleRate);
-        p->spec.channels = uint8_t(wave.channels);
-        if (!pa_sample_spec_valid(&p->spec))
+        p->format.rate = uint32_t(wave.sampleRate);
+        p->format.channels = uint8_t(wave.channels);
+        if (!pa_sample_spec_valid(&p->format))
             return;
         // A wave file's channels come in this order.
-        pa_channel_map_init_extend(&p->map, p->spec.channels, PA_CHANNEL_MAP_WAVEEX);
-        const qint64 soundMs = qint64(pa_bytes_to_usec(uint64_t(wave.samples.size()), &p->spec) / 1000);
+        pa_channel_map_init_extend(&p->map, p->format.channels, PA_CHANNEL_MAP_WAVEEX);
+        const qint64 soundMs = qint64(pa_bytes_to_usec(uint64_t(wave.samples.size()), &p->format) / 1000);
         p->samples = std::move(wave.samples);
         p->client = QCoreApplication::applicationName().toUtf8();
         p->stream = QFileInfo(file).fileName().toUtf8();

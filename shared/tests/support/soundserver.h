@@ -10,11 +10,11 @@ namespace soundtest {
 
 inline bool serverTakesAStream()
 {
-    pa_sample_spec spec{};
-    spec.format = PA_SAMPLE_S16LE;
-    spec.rate = 8000;
-    spec.channels = 1;
-    pa_simple *s = pa_simple_new(nullptr, "tarrow-test", PA_STREAM_PLAYBACK, nullptr, "probe", &spec, nullptr,
+    pa_sample_spec format{};
+    format.format = PA_SAMPLE_S16LE;
+    format.rate = 8000;
+    format.channels = 1;
+    pa_simple *s = pa_simple_new(nullptr, "tarrow-test", PA_STREAM_PLAYBACK, nullptr, "probe", &format, nullptr,
                                  nullptr, nullptr);
     if (!s)
         return false;
