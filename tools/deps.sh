@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for the given needs: build, test, run, bench, fuzz.
 set -euo pipefail
-pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-multimedia-dev libgl-dev libsqlite3-dev mdbtools-dev libespeak-ng-dev fonts-dejavu-core)
+pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev libpulse-dev libgl-dev libsqlite3-dev mdbtools-dev libespeak-ng-dev fonts-dejavu-core)
 for need in "$@"; do
   case "$need" in
     test) pkgs+=(pulseaudio pulseaudio-utils sox espeak-ng qt6-base-private-dev) ;;

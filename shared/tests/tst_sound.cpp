@@ -5,8 +5,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMediaDevices>
-#include <QAudioDevice>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtEndian>
@@ -14,6 +12,8 @@
 
 #include "sound/wavefile.h"
 #include "namedpipe.h"
+#include "soundserver.h"
+#include "stallingserver.h"
 #include "testbed.h"
 #include "wavefile.h"
 #include <cmath>
@@ -22,8 +22,64 @@
 
 using wavetest::makeWave;
 
+namespace {
+
+// The real server's socket file, to put a stalling one in front of it.
+QByteArray realServerSocket()
+{
+    const QByteArray server = qgetenv("PULSE_SERVER");
+    if (server.startsWith("unix:"))
+        return server.mid(5);
+    if (server.isEmpty() && qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
+        return qgetenv("XDG_RUNTIME_DIR") + "/pulse/native";
+    return {};
+}
+
+// Points the player at another server while it lives.
+class ServerOverride {
+public:
+    explicit ServerOverride(const QByteArray &server)
+        : m_old(qgetenv("PULSE_SERVER")), m_had(qEnvironmentVariableIsSet("PULSE_SERVER"))
+    {
+        qputenv("PULSE_SERVER", server);
+    }
+    ~ServerOverride()
+    {
+        if (m_had)
+            qputenv("PULSE_SERVER", m_old);
+        else
+            qunsetenv("PULSE_SERVER");
+    }
+
+private:
+    QByteArray m_old;
+    bool m_had;
+};
+
+qint64 msToPlay(const QString &sound)
+{
+    QElapsedTimer clock;
+    clock.start();
+    tarrow::playsound(sound);
+    return clock.elapsed();
+}
+
+} // namespace
+
 class TestSound : public QObject {
     Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    // A wave file in the test's folder; the path without ".wav", as playsound takes it.
+    QString sound(const QString &name, const QByteArray &wave)
+    {
+        const QString base = m_dir.filePath(name);
+        QFile f(base + ".wav");
+        if (!f.open(QIODevice::WriteOnly) || f.write(wave) != wave.size())
+            return QString();
+        return base;
+    }
 
 private slots:
     void init() { tarrow::globals() = tarrow::Globals(); }
@@ -125,7 +181,8 @@ private slots:
     }
 
     // A recording must be a regular file: a named pipe with no writer would
-    // hold the game for ever, a device never ends. Both are skipped at once.
+    // hold the game for ever, a device never ends. Both are skipped at once,
+    // and so is a file past 64 MiB, far longer than any recording.
     void onlyRegularFilesArePlayed_data()
     {
         QTest::addColumn<QString>("kind");
@@ -133,6 +190,7 @@ private slots:
         QTest::newRow("pipe with a wave in it") << "piped wave";
         QTest::newRow("folder") << "folder";
         QTest::newRow("endless device") << "device";
+        QTest::newRow("file past the size bound") << "huge";
         QTest::newRow("regular file") << "file";
     }
 
@@ -155,6 +213,9 @@ private slots:
             QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(makeWave(0.2));
+            // A playable wave at its head, and a hole up to one byte past the bound.
+            if (kind == "huge")
+                QVERIFY(f.resize(64 * 1024 * 1024 + 1));
         }
         tarrow::WaveData wave;
         QCOMPARE(tarrow::readWaveFile(file, wave), kind == "file");
@@ -163,17 +224,12 @@ private slots:
         tarrow::playsound(base);
     }
 
-    // Through the real audio output when there is one (test.sh starts a
-    // sound server with a null sink); without one it must still come back.
+    // Through the real sound server (test.sh starts one with a null sink);
+    // without one the player must still come back.
     void realPlaybackWaitsForTheEnd()
     {
-        QTemporaryDir dir;
-        const QString base = dir.filePath("tone");
-        {
-            QFile f(base + ".wav");
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(makeWave(0.3));
-        }
+        const QString base = sound("tone", makeWave(0.3));
+        QVERIFY(!base.isEmpty());
         // Other events still run while a sound plays: the window repaints.
         bool timerRan = false;
         QTimer::singleShot(20, this, [&] { timerRan = true; });
@@ -184,11 +240,120 @@ private slots:
         tarrow::playsound(base);
         const qint64 ms = clock.elapsed();
 
-        if (QMediaDevices::defaultAudioOutput().isNull())
-            QSKIP("no audio output here: the player came back without playing");
+        SOUNDTEST_REQUIRE_SERVER();
         // Two sounds one after the other, never overlapping.
         QVERIFY2(ms >= 600, qPrintable(QString::number(ms)));
         QVERIFY(timerRan);
+    }
+
+    // Each sample size and channel count plays for the sound's own length: a
+    // wrong sample format or channel count would halve or double it.
+    void eachFormatPlaysForItsLength_data()
+    {
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<int>("channels");
+        QTest::newRow("8-bit mono, 8000 Hz") << 8 << 8000 << 1;
+        QTest::newRow("16-bit stereo, 22050 Hz") << 16 << 22050 << 2;
+        QTest::newRow("32-bit mono, 48000 Hz") << 32 << 48000 << 1;
+        QTest::newRow("16-bit, seven channels, 44100 Hz") << 16 << 44100 << 7;
+    }
+
+    void eachFormatPlaysForItsLength()
+    {
+        QFETCH(int, bits);
+        QFETCH(int, rate);
+        QFETCH(int, channels);
+        SOUNDTEST_REQUIRE_SERVER();
+        const QString base = sound("format", makeWave(0.5, 1, quint16(bits), rate, quint16(channels)));
+        QVERIFY(!base.isEmpty());
+        const qint64 ms = msToPlay(base);
+        QVERIFY2(ms >= 500 && ms < 1000, qPrintable(QString::number(ms)));
+    }
+
+    // A sound asked for while one plays (here from a timer) is skipped, so
+    // sounds never overlap; the one that plays goes on to its end.
+    void soundAskedForWhileOnePlaysIsSkipped()
+    {
+        SOUNDTEST_REQUIRE_SERVER();
+        const QString first = sound("first", makeWave(0.6));
+        const QString second = sound("second", makeWave(0.6));
+        QVERIFY(!first.isEmpty() && !second.isEmpty());
+        QElapsedTimer clock;
+        qint64 askedAt = -1;
+        qint64 secondMs = -1;
+        QTimer::singleShot(100, this, [&] {
+            askedAt = clock.elapsed();
+            secondMs = msToPlay(second);
+        });
+        clock.start();
+        tarrow::playsound(first);
+        const qint64 ms = clock.elapsed();
+
+        QVERIFY2(askedAt >= 0 && askedAt < ms, qPrintable(QString::number(askedAt)));
+        QVERIFY2(secondMs < 300, qPrintable(QString::number(secondMs)));
+        QVERIFY2(ms >= 600 && ms < 1200, qPrintable(QString::number(ms)));
+    }
+
+    // close() stops the sound that plays; the next sound plays in full.
+    void closeStopsTheSoundThatPlays()
+    {
+        SOUNDTEST_REQUIRE_SERVER();
+        const QString longSound = sound("long", makeWave(3.0));
+        const QString next = sound("next", makeWave(0.3));
+        QVERIFY(!longSound.isEmpty() && !next.isEmpty());
+        QTimer::singleShot(200, this, [] { tarrow::wavePlayer().close(); });
+        const qint64 ms = msToPlay(longSound);
+        QVERIFY2(ms >= 200 && ms < 1500, qPrintable(QString::number(ms)));
+        const qint64 nextMs = msToPlay(next);
+        QVERIFY2(nextMs >= 300, qPrintable(QString::number(nextMs)));
+    }
+
+    // A server that stops answering holds the game no longer than the
+    // sound's length and about a second. While it holds the stream, later
+    // sounds are skipped at once; once it answers again, they play.
+    void serverThatStopsAnsweringDoesNotHoldTheGame_data()
+    {
+        QTest::addColumn<bool>("realServerBehind");
+        QTest::newRow("never answers") << false;
+        QTest::newRow("stops answering mid-sound") << true;
+    }
+
+    void serverThatStopsAnsweringDoesNotHoldTheGame()
+    {
+        QFETCH(bool, realServerBehind);
+        QByteArray upstream;
+        if (realServerBehind) {
+            SOUNDTEST_REQUIRE_SERVER();
+            upstream = realServerSocket();
+            QVERIFY2(!upstream.isEmpty(), "the sound server is not on a local socket");
+        }
+        const QString tone = sound("held", makeWave(0.5));
+        const QString blip = sound("blip", makeWave(0.2));
+        QVERIFY(!tone.isEmpty() && !blip.isEmpty());
+        {
+            // Answers for 200 ms (when there is a server behind it), then not for 4 s.
+            soundtest::StallingServer server(m_dir.filePath("stalling"), upstream, realServerBehind ? 200 : 0, 4000);
+            QVERIFY(server.isListening());
+            ServerOverride use(server.serverName());
+
+            const qint64 ms = msToPlay(tone);
+            QCOMPARE(server.clients(), 1);
+            // The sound's length and a second, with a second to spare on a busy machine.
+            QVERIFY2(ms < 500 + 1000 + 1000, qPrintable(QString::number(ms)));
+            if (realServerBehind)
+                QVERIFY2(ms >= 200, qPrintable(QString::number(ms))); // it played until the stall
+
+            const qint64 skippedMs = msToPlay(blip);
+            QVERIFY2(skippedMs < 300, qPrintable(QString::number(skippedMs)));
+            QCOMPARE(server.clients(), 1);
+
+            if (realServerBehind)
+                QTRY_VERIFY_WITH_TIMEOUT(msToPlay(blip) >= 200, 8000);
+        }
+        // The held stream is let go at last; the real server plays again.
+        if (soundtest::serverTakesAStream())
+            QTRY_VERIFY_WITH_TIMEOUT(msToPlay(blip) >= 200, 8000);
     }
 };
 

@@ -4,11 +4,9 @@
 #include "frame.h"
 #include "sound/sound.h"
 
-#include <QAudioDevice>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QMediaDevices>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -16,9 +14,8 @@
 #include <QtTest>
 #include <qpa/qwindowsysteminterface.h>
 
+#include "soundserver.h"
 #include "wavefile.h"
-
-
 
 class TestSoundInput : public QObject {
     Q_OBJECT
@@ -36,8 +33,8 @@ private slots:
         QVERIFY(wave.open(QIODevice::WriteOnly));
         wave.write(wavetest::makeWave(0.5));
         wave.close();
-        if (QMediaDevices::defaultAudioOutput().isNull())
-            QSKIP("no audio output: playsound returns at once, so nothing can arrive while it plays");
+        // Without a server playsound returns at once, so nothing can arrive while it plays.
+        SOUNDTEST_REQUIRE_SERVER();
     }
 
     void inputWaitsForTheSound()
@@ -79,8 +76,7 @@ private slots:
         clock.start();
         tarrow::playsound(m_tone);
         const qint64 returnedAt = clock.elapsed();
-        if (sentAt < 0)
-            QSKIP("the sound could not be played here, so nothing arrived while it played");
+        QVERIFY2(sentAt >= 0, "the sound ended within 100 ms: it was not played");
 
         // Nothing was handled while the sound played...
         QCOMPARE(clickedAt, qint64(-1));

@@ -18,8 +18,8 @@ Q_LOGGING_CATEGORY(lcSound, "tarrow.sound")
 
 WavePlayer *g_player = nullptr;
 
-// The real player lives in the module beside the program: Qt Multimedia and
-// the sound server's libraries come with it, which a start-up need not wait for.
+// The real player lives in the module beside the program: the sound server's
+// client libraries come with it, which a start-up need not wait for.
 constexpr const char *kSinkModule = "libtarrowsoundsink.so";
 using CreatePlayer = WavePlayer *(*)();
 

@@ -23,7 +23,9 @@ bool readWaveFile(const QString &path, WaveData &wave)
     QFile file;
     if (!openRegularFile(file, path))
         return false;
-    const QByteArray bytes = file.read(kMaxWaveBytes + 1);
+    // What the file holds and one byte more, to tell one past the bound:
+    // not a buffer of the bound's size for every letter sound.
+    const QByteArray bytes = file.read(qMin(file.size(), kMaxWaveBytes) + 1);
     if (file.error() != QFileDevice::NoError || bytes.size() > kMaxWaveBytes)
         return false;
     return parseWave(bytes, wave);
