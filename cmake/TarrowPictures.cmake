@@ -27,7 +27,8 @@ function(tarrow_add_pictures target prefix)
     list(APPEND _bmps ${_bmp})
   endforeach()
   if(_bmps)
+    # Stored as they are: undoing rcc's compression would cost about what the BMP saves.
     qt_add_resources(${target} ${_name}startpictures PREFIX ${prefix} BASE ${CMAKE_CURRENT_BINARY_DIR}/startpictures
-                     FILES ${_bmps})
+                     OPTIONS -no-compress FILES ${_bmps})
   endif()
 endfunction()
