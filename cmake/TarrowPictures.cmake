@@ -1,12 +1,11 @@
 # The large pictures a window shows as it starts (splash, background) go into
-# the program's resources as BMP, made from their PNG at build time, under the
-# PNG's name with .bmp: reading them is then no longer a noticeable part of
-# the start. Other pictures stay PNG.
-add_executable(picturebmp ${CMAKE_CURRENT_LIST_DIR}/../tools/picturebmp.cpp)
-target_link_libraries(picturebmp PRIVATE Qt6::Gui)
+# the program's resources in the ".rgb32" form (widgets/pictures.h), made from
+# their PNG at build time, under the PNG's name with .rgb32: drawn from the
+# program's own bytes, they cost the start nothing to decode. Other pictures
+# stay PNG.
 
 # tarrow_add_pictures(<target> <prefix> <png>...): every PNG of the folder's
-# assets/ under :<prefix>/, those named as start pictures turned into BMP.
+# assets/ under :<prefix>/, the start pictures named turned into .rgb32.
 function(tarrow_add_pictures target prefix)
   file(GLOB _pngs CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} assets/*.png)
   set(_start ${ARGN})
@@ -15,20 +14,21 @@ function(tarrow_add_pictures target prefix)
   if(_pngs)
     qt_add_resources(${target} ${_name}assets PREFIX ${prefix} BASE assets FILES ${_pngs})
   endif()
-  set(_bmps)
+  set(_raws)
   foreach(png ${_start})
     get_filename_component(_stem ${png} NAME_WE)
-    set(_bmp ${CMAKE_CURRENT_BINARY_DIR}/startpictures/${_stem}.bmp)
-    add_custom_command(OUTPUT ${_bmp}
+    set(_raw ${CMAKE_CURRENT_BINARY_DIR}/startpictures/${_stem}.rgb32)
+    add_custom_command(OUTPUT ${_raw}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/startpictures
-      COMMAND picturebmp ${CMAKE_CURRENT_SOURCE_DIR}/${png} ${_bmp}
-      DEPENDS picturebmp ${CMAKE_CURRENT_SOURCE_DIR}/${png}
-      COMMENT "Start picture ${prefix}/${_stem}.bmp" VERBATIM)
-    list(APPEND _bmps ${_bmp})
+      COMMAND startpicture ${CMAKE_CURRENT_SOURCE_DIR}/${png} ${_raw}
+      DEPENDS startpicture ${CMAKE_CURRENT_SOURCE_DIR}/${png}
+      COMMENT "Start picture ${prefix}/${_stem}.rgb32" VERBATIM)
+    list(APPEND _raws ${_raw})
   endforeach()
-  if(_bmps)
-    # Stored as they are: undoing rcc's compression would cost about what the BMP saves.
+  if(_raws)
+    # Uncompressed, so that the pixels are drawn where the program holds them;
+    # each file's size is a multiple of four, which keeps their rows aligned.
     qt_add_resources(${target} ${_name}startpictures PREFIX ${prefix} BASE ${CMAKE_CURRENT_BINARY_DIR}/startpictures
-                     OPTIONS -no-compress FILES ${_bmps})
+                     OPTIONS -no-compress FILES ${_raws})
   endif()
 endfunction()

@@ -144,7 +144,7 @@ void frmAnag::buildControls()
                          QStringLiteral(":/frame/trafficlight.png"), QStringLiteral("Next anagram"));
     Image3 = makeExitPicture(QStringLiteral("Image3"), twipsRect(6000, 4200, 480, 480));
 
-    tarrow::setBackgroundPicture(this, QStringLiteral(":/anagram/paper.bmp"), QColor(238, 224, 194));
+    tarrow::setBackgroundPicture(this, QStringLiteral(":/anagram/paper.rgb32"), QColor(238, 224, 194));
     QPalette text = palette();
     text.setColor(QPalette::WindowText, Qt::black);
     setPalette(text);
@@ -162,7 +162,7 @@ frmAnag::~frmAnag() = default;
 
 void frmAnag::StartAnagrams()
 {
-    beginSplash(QStringLiteral(":/anagram/splash.bmp"), 6750, 3735, QStringLiteral("Anagram is starting"));
+    beginSplash(QStringLiteral(":/anagram/splash.rgb32"), 6750, 3735, QStringLiteral("Anagram is starting"));
     buildControls();
 
     tarrow::globals().languageSide = QStringLiteral("home");

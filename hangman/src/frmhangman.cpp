@@ -130,7 +130,7 @@ frmHangman::frmHangman(QWidget *parent) : GameWindow(hangmanAuthoring(), parent)
     dbWavs = new tarrow::DataControl(QStringLiteral("dbWavs"), tarrow::kDefaultDictionary, QStringLiteral("HomeLetters"), 1, this);
     lblWavs = dbWavs->bindLabel(QStringLiteral("ID"));
 
-    tarrow::setBackgroundPicture(this, QStringLiteral(":/hangman/background.bmp"), QColor(74, 30, 20));
+    tarrow::setBackgroundPicture(this, QStringLiteral(":/hangman/background.rgb32"), QColor(74, 30, 20));
 
     connect(Image1, &tarrow::ClickablePicture::clicked, this, &frmHangman::NewWord);
     connect(grLetters, &tarrow::LetterGrid::cellChosen, this, &frmHangman::LetterChosen);
@@ -157,7 +157,7 @@ void frmHangman::StartHangman()
     m_rules.start();
     updatelev();
 
-    beginSplash(QStringLiteral(":/hangman/splash.bmp"), 5985, 3735, QStringLiteral("Hangman is starting"));
+    beginSplash(QStringLiteral(":/hangman/splash.rgb32"), 5985, 3735, QStringLiteral("Hangman is starting"));
 
     ReadSettings();
     tarrow::globals().languageSide = QStringLiteral("home");

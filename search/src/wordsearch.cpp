@@ -99,7 +99,7 @@ WordSearch::WordSearch(QWidget *parent) : GameWindow(searchAuthoring(), parent)
                                         QStringLiteral("HomeLetters"), 2, this);
     lblLetters = dbLetters->bindLabel(QStringLiteral("Word"));
 
-    tarrow::setBackgroundPicture(this, QStringLiteral(":/search/sky.bmp"), QColor(186, 218, 246));
+    tarrow::setBackgroundPicture(this, QStringLiteral(":/search/sky.rgb32"), QColor(186, 218, 246));
 
     // Tab order: the grid first, then the pictures along the window.
     setTabOrder(grLetters, Image2);
@@ -116,7 +116,7 @@ WordSearch::~WordSearch() = default;
 
 void WordSearch::StartWordSearch()
 {
-    beginSplash(QStringLiteral(":/search/splash.bmp"), 5985, 3735, QStringLiteral("Word Search is starting"));
+    beginSplash(QStringLiteral(":/search/splash.rgb32"), 5985, 3735, QStringLiteral("Word Search is starting"));
 
     ReadSettings();
     m_game.wordTable = QStringLiteral("Default");

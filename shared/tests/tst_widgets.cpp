@@ -2,6 +2,7 @@
 #include "widgets/clickablepicture.h"
 #include "widgets/dialogs.h"
 #include "widgets/lettergrid.h"
+#include "widgets/pictures.h"
 #include "widgets/window.h"
 #include "testbed.h"
 
@@ -131,6 +132,12 @@ void TestWidgets::backgroundPicture_data()
     QTest::newRow("palette") << "palette.png" << "palette" << true;
     QTest::newRow("half-transparent") << "glass.png" << "glass" << true;
     QTest::newRow("not a picture") << "words.png" << "text" << false;
+    // The form the games keep their start pictures in.
+    QTest::newRow("rgb32") << "opaque.rgb32" << "rgb32" << true;
+    QTest::newRow("rgb32 from a palette") << "palette.rgb32" << "rgb32 palette" << true;
+    QTest::newRow("rgb32 cut short") << "short.rgb32" << "rgb32 cut" << false;
+    QTest::newRow("rgb32 of a see-through picture") << "glass.rgb32" << "rgb32 glass" << false;
+    QTest::newRow("rgb32 that is a PNG") << "png.rgb32" << "opaque" << false;
 }
 
 // The window paints the picture, tiled, with the colours and transparency it
@@ -141,23 +148,34 @@ void TestWidgets::backgroundPicture()
     QFETCH(QString, made);
     QFETCH(bool, readable);
     QTemporaryDir dir;
-    if (!made.isEmpty()) {
+    QImage expected; // what the window must show
+    if (made.isEmpty()) {
+        expected = QImage(resource);
+    } else {
         resource = dir.filePath(resource);
-        QImage image(23, 17, made == "glass" ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        const bool glass = made.endsWith("glass");
+        QImage image(23, 17, glass ? QImage::Format_ARGB32 : QImage::Format_RGB32);
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
-                image.setPixel(x, y, qRgba(x * 11, y * 15, (x * y) % 256, made == "glass" ? (x * 37 + y) % 256 : 255));
-        if (made == "palette")
+                image.setPixel(x, y, qRgba(x * 11, y * 15, (x * y) % 256, glass ? (x * 37 + y) % 256 : 255));
+        if (made.endsWith("palette"))
             image = image.convertToFormat(QImage::Format_Indexed8);
-        if (made == "text") {
-            QFile file(resource);
-            QVERIFY(file.open(QIODevice::WriteOnly));
+        QFile file(resource);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (made.startsWith("rgb32")) {
+            QByteArray bytes = tarrow::rgb32Picture(image);
+            QCOMPARE(bytes.isEmpty(), glass);
+            if (made == "rgb32 cut")
+                bytes.chop(4);
+            file.write(bytes);
+        } else if (made == "text") {
             file.write("no picture here");
         } else {
-            QVERIFY(image.save(resource, "PNG"));
+            QVERIFY(image.save(&file, "PNG"));
         }
+        if (readable)
+            expected = image;
     }
-    const QImage expected(resource);
     QCOMPARE(!expected.isNull(), readable);
     QWidget window;
     tarrow::setBackgroundPicture(&window, resource, QColor(74, 30, 20));
@@ -166,7 +184,7 @@ void TestWidgets::backgroundPicture()
     if (readable) {
         QCOMPARE(brush.style(), Qt::TexturePattern);
         // As the screen draws them: premultiplied, which rounds faint colours.
-        QCOMPARE(brush.texture().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+        QCOMPARE(brush.textureImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
                  expected.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     } else {
         QCOMPARE(brush.style(), Qt::SolidPattern);

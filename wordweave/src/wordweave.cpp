@@ -141,7 +141,7 @@ Wordweave::Wordweave(QWidget *parent) : GameWindow(wordweaveAuthoring(), parent)
     dbUser->setDictionaryKind(tarrow::DictionaryKind::User);
     lblUser = dbUser->bindLabel(QStringLiteral("HomeWord"));
 
-    tarrow::setBackgroundPicture(this, QStringLiteral(":/wordweave/background.bmp"), QColor(8, 14, 64));
+    tarrow::setBackgroundPicture(this, QStringLiteral(":/wordweave/background.rgb32"), QColor(8, 14, 64));
 
     connect(Image1, &tarrow::ClickablePicture::clicked, this, &Wordweave::NewRound);
     connect(Image2, &tarrow::ClickablePicture::clicked, this, &Wordweave::CheckWord);
@@ -153,7 +153,7 @@ Wordweave::~Wordweave() = default;
 
 void Wordweave::StartWordweave()
 {
-    beginSplash(QStringLiteral(":/wordweave/splash.bmp"), 5985, 3735, QStringLiteral("Wordweave is starting"));
+    beginSplash(QStringLiteral(":/wordweave/splash.rgb32"), 5985, 3735, QStringLiteral("Wordweave is starting"));
 
     ReadSettings();
     resetProgramState();

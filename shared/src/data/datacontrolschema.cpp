@@ -187,8 +187,6 @@ void DataControl::layUnicodeViews()
             tables << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
     }
     sqlite3_finalize(stmt);
-    // One transaction for all the views, not one per statement.
-    sqlite3_exec(m_db, "SAVEPOINT tarrow_views", nullptr, nullptr, nullptr);
     for (const QString &table : std::as_const(tables)) {
         QStringList types;
         const QStringList columns = columnsOf(m_db, table, &types);
@@ -211,7 +209,6 @@ void DataControl::layUnicodeViews()
                                   + " FROM main." + quoteIdentifier(table);
         sqlite3_exec(m_db, create.constData(), nullptr, nullptr, nullptr);
     }
-    sqlite3_exec(m_db, "RELEASE tarrow_views", nullptr, nullptr, nullptr);
 }
 
 void DataControl::relayViewsIfSchemaChanged()

@@ -25,13 +25,13 @@ SplashWindow::SplashWindow(const QString &picture, int widthTwips, int heightTwi
 {
     setObjectName(QStringLiteral("splash"));
     setFixedSize(twips(widthTwips), twips(heightTwips));
-    m_picture = picturePixmap(picture);
+    m_picture = readPicture(picture);
 }
 
 void SplashWindow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_picture);
+    painter.drawImage(0, 0, m_picture);
 }
 
 void centreOnScreen(QWidget &window)

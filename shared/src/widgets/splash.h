@@ -1,5 +1,6 @@
 #pragma once
 // The splash window, start-up failures and the program exit.
+#include <QImage>
 #include <QWidget>
 
 class QCloseEvent;
@@ -17,7 +18,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QPixmap m_picture;
+    QImage m_picture;
 };
 
 // Start of every start-up: centre the splash on the screen, hide the main

@@ -41,7 +41,8 @@ ClickablePicture *makePicture(QWidget *parent, const QString &name, const QRect 
 
 void setBackgroundPicture(QWidget *window, const QString &resource, const QColor &fallback)
 {
-    const QPixmap picture = picturePixmap(resource);
+    // An image brush: the picture is drawn from where it lies, never turned into a pixmap.
+    const QImage picture = readPicture(resource);
     QPalette palette = window->palette();
     if (picture.isNull())
         palette.setColor(QPalette::Window, fallback);
