@@ -69,6 +69,9 @@ QImage readPicture(const QString &resource)
     if (resource.endsWith(QLatin1String(".rgb32")))
         return readRgb32(resource);
     QImageReader reader(resource, QFileInfo(resource).suffix().toLatin1());
+    // Given a format, Qt still asks every image plugin whether it reads it
+    // (loading them all) unless told not to guess.
+    reader.setAutoDetectImageFormat(false);
     QImage image = reader.read();
     if (image.isNull())
         return image;
