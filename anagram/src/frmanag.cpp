@@ -9,9 +9,9 @@
 #include "sound/sound.h"
 #include "widgets/clickablepicture.h"
 #include "widgets/heldkey.h"
+#include "widgets/pictures.h"
 #include "widgets/twips.h"
 #include "widgets/window.h"
-#include "widgets/pictures.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>

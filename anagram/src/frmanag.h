@@ -101,7 +101,6 @@ private:
     tarrow::DataControl *dbSpecial;
     tarrow::BoundLabel *lblSpecial;
 
-
     AnagramRules m_rules;
     int m_specialCount = 0;
     // The letters of the buttons 2 up, as the table gives them.

@@ -5,14 +5,14 @@
 #include "data/pointat.h"
 #include "frame.h"
 #include "game/lettertable.h"
-#include "sound/wordsound.h"
-#include "widgets/clickablepicture.h"
-#include "widgets/window.h"
-#include "widgets/twips.h"
-#include "widgets/lettergrid.h"
 #include "settings/settings.h"
 #include "sound/sound.h"
+#include "sound/wordsound.h"
+#include "widgets/clickablepicture.h"
+#include "widgets/lettergrid.h"
 #include "widgets/pictures.h"
+#include "widgets/twips.h"
+#include "widgets/window.h"
 
 #include <QFrame>
 #include <QLabel>

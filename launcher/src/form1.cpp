@@ -1,12 +1,12 @@
 #include "form1.h"
 
 #include "form2.h"
-#include "widgets/dialogs.h"
+#include "programstart.h"
 #include "widgets/clickablepicture.h"
+#include "widgets/dialogs.h"
+#include "widgets/pictures.h"
 #include "widgets/twips.h"
 #include "widgets/window.h"
-#include "programstart.h"
-#include "widgets/pictures.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -11,9 +11,9 @@
 #include "sound/wordsound.h"
 #include "widgets/clickablepicture.h"
 #include "widgets/lettergrid.h"
+#include "widgets/pictures.h"
 #include "widgets/twips.h"
 #include "widgets/window.h"
-#include "widgets/pictures.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -11,9 +11,9 @@
 #include "widgets/clickablepicture.h"
 #include "widgets/heldkey.h"
 #include "widgets/lettergrid.h"
+#include "widgets/pictures.h"
 #include "widgets/twips.h"
 #include "widgets/window.h"
-#include "widgets/pictures.h"
 
 #include <QDir>
 #include <QElapsedTimer>

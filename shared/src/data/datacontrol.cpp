@@ -1,7 +1,6 @@
 #include "data/datacontrol.h"
 #include "data/sqlitehelpers.h"
 
-
 #include <sqlite3.h>
 
 #include <algorithm>

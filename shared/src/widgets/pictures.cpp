@@ -36,30 +36,25 @@ QImage readRgb32(const QString &resource)
 {
     // Kept as the program holds it: an uncompressed resource's bytes stay put
     // for the program's life, and 4-byte rows can be drawn where they lie.
+    // Anything else (a file, a compressed resource) is read and copied.
     QResource inProgram(resource);
-    if (inProgram.isValid() && inProgram.compressionAlgorithm() == QResource::NoCompression) {
-        const uchar *data = inProgram.data();
-        const QSize size = rgb32Size(data, inProgram.size());
-        if (size.isEmpty())
+    const bool inPlace = inProgram.isValid() && inProgram.compressionAlgorithm() == QResource::NoCompression;
+    QByteArray read;
+    if (!inPlace) {
+        QFile file(resource);
+        if (!file.open(QIODevice::ReadOnly))
             return {};
-        const uchar *pixels = data + kRgb32Header;
-        const QImage image(pixels, size.width(), size.height(), qsizetype(size.width()) * 4, QImage::Format_RGB32);
-        if (reinterpret_cast<std::uintptr_t>(pixels) % alignof(quint32) == 0)
-            return image;
-        return image.copy();
+        read = file.readAll();
     }
-    QFile file(resource);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
-    const QSize size = rgb32Size(data, bytes.size());
+    const auto *data = inPlace ? inProgram.data() : reinterpret_cast<const uchar *>(read.constData());
+    const QSize size = rgb32Size(data, inPlace ? inProgram.size() : read.size());
     if (size.isEmpty())
         return {};
-    QImage image(size, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y)
-        std::memcpy(image.scanLine(y), data + kRgb32Header + qsizetype(y) * size.width() * 4, size_t(size.width()) * 4);
-    return image;
+    const uchar *pixels = data + kRgb32Header;
+    const QImage image(pixels, size.width(), size.height(), qsizetype(size.width()) * 4, QImage::Format_RGB32);
+    if (inPlace && reinterpret_cast<std::uintptr_t>(pixels) % alignof(quint32) == 0)
+        return image;
+    return image.copy();
 }
 
 } // namespace
