@@ -2,7 +2,6 @@
 
 #include "data/dictionary.h"
 #include "game/random.h"
-#include "sound/sound.h"
 
 #include <algorithm>
 #include <vector>
@@ -180,7 +179,5 @@ void AnagramRules::acceptOtherWord(const QString &word, const QString &wordId)
     m_wordId = wordId;
     scoreAnswer();
 }
-
-QString AnagramRules::wordSoundPath() const { return tarrow::wordSoundPath(m_word, m_wordId); }
 
 } // namespace anagram

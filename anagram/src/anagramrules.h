@@ -102,8 +102,6 @@ public:
     const QString &askedWord() const { return m_word; }
     const QString &askedWordId() const { return m_wordId; }
     const Scramble &scramble() const { return m_scramble; }
-    // The recording of that word, without ".wav".
-    QString wordSoundPath() const;
 
     // One Enter on the anagram.
     void countTry() { m_tries = addClamped(m_tries, 1); }

@@ -493,7 +493,7 @@ void frmAnag::showSolution(bool withAnswerCaption)
 void frmAnag::playWordSound()
 {
     if (!m_rules.askedWordId().isEmpty())
-        playsound(m_rules.wordSoundPath());
+        playsound(tarrow::wordSoundPath(m_rules.askedWord(), m_rules.askedWordId()));
 }
 
 void frmAnag::showScore()
