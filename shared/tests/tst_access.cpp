@@ -4,6 +4,7 @@
 // tree; nothing here writes an Access file of its own.
 #include "authoring/authoring.h"
 #include "data/access.h"
+#include "data/accessconvert.h"
 #include "data/datacontrol.h"
 #include "data/dictionary.h"
 
@@ -16,10 +17,15 @@
 #include <QtTest>
 #include <sqlite3.h>
 
+#include <condition_variable>
 #include <csignal>
+#include <cstring>
+#include <mutex>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 using tarrow::DatabaseFormat;
 using tarrow::DataControl;
@@ -165,6 +171,114 @@ private:
     bool m_active = false;
 };
 
+// The processes whose parent is pid, and the state of each ('Z' a zombie).
+QList<QPair<pid_t, char>> childrenOf(pid_t parent)
+{
+    QList<QPair<pid_t, char>> children;
+    for (const QString &name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = pid_t(name.toInt(&number));
+        if (!number)
+            continue;
+        const QByteArray stat = readAll(QStringLiteral("/proc/%1/stat").arg(pid));
+        // "pid (name) state ppid ...": the name may hold blanks and brackets.
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(1).toInt() == parent)
+            children.append({pid, fields.at(0).isEmpty() ? '?' : fields.at(0).at(0)});
+    }
+    return children;
+}
+
+// True while pid runs: gone, or dead and not yet reaped, it runs no more.
+bool running(pid_t pid)
+{
+    const QByteArray stat = readAll(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (stat.isEmpty())
+        return false;
+    const QByteArray state = stat.mid(stat.lastIndexOf(')') + 2, 1);
+    return state != "Z" && state != "X";
+}
+
+QString programOf(pid_t pid) { return QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)); }
+
+// The soft value of a limit of a running process, as /proc shows it.
+QString limitOf(pid_t pid, const QString &name)
+{
+    const QStringList lines = QString::fromLatin1(readAll(QStringLiteral("/proc/%1/limits").arg(pid))).split(u'\n');
+    for (const QString &line : lines) {
+        if (line.startsWith(name))
+            return line.mid(name.size()).simplified().section(u' ', 0, 0);
+    }
+    return QString();
+}
+
+// The files a running process holds open.
+QStringList openFilesOf(pid_t pid)
+{
+    QStringList files;
+    const QString dir = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString &fd : QDir(dir).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot))
+        files << QFile::symLinkTarget(dir + u'/' + fd);
+    return files;
+}
+
+// Processes a test started that may outlive it when a protection fails: they
+// are killed, by their ids, when the test ends.
+struct Leftovers {
+    QList<pid_t> pids;
+    ~Leftovers()
+    {
+        for (pid_t pid : std::as_const(pids)) {
+            if (running(pid))
+                ::kill(pid, SIGKILL);
+        }
+    }
+};
+
+// Stops whatever this process started once a conversion has run far past the
+// limits under test, so a limit that does not hold fails the test instead of
+// keeping it waiting.
+class Watchdog {
+public:
+    explicit Watchdog(int milliseconds)
+        : m_thread([this, milliseconds]() {
+              std::unique_lock<std::mutex> lock(m_mutex);
+              if (m_done.wait_for(lock, std::chrono::milliseconds(milliseconds), [this]() { return m_stop; }))
+                  return;
+              m_fired = true;
+              for (const auto &child : childrenOf(::getpid()))
+                  ::kill(child.first, SIGKILL);
+          })
+    {
+    }
+    ~Watchdog() { stop(); }
+    // True when it had to stop the conversion.
+    bool stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_done.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_fired;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_stop = false;
+    bool m_fired = false;
+    std::thread m_thread;
+};
+
+// The first 107 pages of ASample.accdb, on which the library reads for ever.
+QByteArray endlessAccessFile(const QString &fixture) { return readAll(fixture).left(107 * 4096); }
+
+// The variable that makes this program a game converting the file it names.
+constexpr const char *kConvertingGame = "TARROW_TEST_CONVERTING_GAME";
+
 } // namespace
 
 class TestAccess : public QObject {
@@ -199,6 +313,20 @@ private:
             return QString();
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         return path;
+    }
+
+    // mkdict as built beside the games.
+    QString mkdictTool()
+    {
+        const QString tool = QDir(qEnvironmentVariable("TARROW_BIN_DIR")).filePath(QStringLiteral("mkdict"));
+        return QFileInfo(tool).isExecutable() ? tool : QString();
+    }
+#define NEED_MKDICT(var)                                                                                               \
+    const QString var = mkdictTool();                                                                                  \
+    if (var.isEmpty()) {                                                                                               \
+        if (qEnvironmentVariableIsSet("CI"))                                                                           \
+            QFAIL("mkdict is not built beside the games (TARROW_BIN_DIR)");                                           \
+        QSKIP("mkdict is not built");                                                                                  \
     }
 
     QTemporaryDir m_dir;
@@ -547,6 +675,8 @@ private slots:
         QTest::addColumn<int>("milliseconds");
         QTest::addColumn<int>("megabytes");
         QTest::addColumn<QString>("problem");
+        // The cut file grows by some 30 MB a second: 64 MB are reached within
+        // seconds, long before the time limit.
         QTest::newRow("time") << 1500 << 4096 << "the Access file is damaged: reading it did not end within 1.5 seconds";
         QTest::newRow("memory") << 600000 << 64 << "the Access file is damaged: reading it took more than 64 MB of memory";
     }
@@ -564,12 +694,18 @@ private slots:
         const tarrow::ConversionLimits before = tarrow::conversionLimits();
         tarrow::setConversionLimits({milliseconds, qint64(megabytes) << 20});
         QString message;
+        // A limit that does not hold (one a thousand times too long) is found
+        // here, not by the test run's time-out: the conversion is stopped once
+        // it has run far past the limit under test.
+        Watchdog watchdog(15000);
         try {
             tarrow::playableDictionaryFile(path);
         } catch (const DataError &error) {
             message = error.message();
         }
+        const bool stopped = watchdog.stop();
         tarrow::setConversionLimits(before);
+        QVERIFY2(!stopped, "the conversion went on for 15 seconds: its limit did not end it");
         QCOMPARE(message, path + QLatin1String(": ") + problem);
         QCOMPARE(readAll(path), bytes);
         QCOMPARE(listing(dir), QStringList{QStringLiteral("French.mdb")});
@@ -731,9 +867,7 @@ private slots:
     void mkdictConvertsAnAccessFile()
     {
         NEED_FIXTURE(source, "DateTest.mdb");
-        const QString tool = QDir(qEnvironmentVariable("TARROW_BIN_DIR")).filePath(QStringLiteral("mkdict"));
-        if (!QFileInfo(tool).isExecutable())
-            QSKIP("mkdict is not built");
+        NEED_MKDICT(tool);
         const QString out = m_dir.filePath(QStringLiteral("Converted.mdb"));
         QProcess run;
         run.start(tool, {QStringLiteral("--from-access"), source, out});
@@ -752,7 +886,175 @@ private slots:
         QCOMPARE(run.exitCode(), 1);
         QVERIFY(!QFileInfo::exists(none));
     }
+
+    // The game's memory is not the converter's: a game that holds more than
+    // the limit converts a good file.
+    void gameHoldingMoreThanTheLimitConverts()
+    {
+        NEED_FIXTURE(source, "DateTest.mdb");
+        const tarrow::ConversionLimits before = tarrow::conversionLimits();
+        tarrow::setConversionLimits({before.milliseconds, qint64(64) << 20});
+        std::vector<char> held(std::size_t(100) << 20);
+        std::memset(held.data(), 0x5a, held.size());
+        const QString out = m_dir.filePath(QStringLiteral("Held.sqlite"));
+        QString message;
+        try {
+            tarrow::convertAccessFile(source, out);
+        } catch (const DataError &error) {
+            message = error.message();
+        }
+        tarrow::setConversionLimits(before);
+        QCOMPARE(message, QString());
+        QCOMPARE(rowsOf(out, QStringLiteral("SELECT count(*) FROM DateTest")), QStringList{QStringLiteral("6")});
+        QCOMPARE(held.back(), char(0x5a));
+    }
+
+    // A game killed while it converts a file that never ends: the converter
+    // ends with it, bounded by limits of its own meanwhile, and holds no lock,
+    // so the next game converts at once and finds nothing left over.
+    void killedGameEndsItsConversion_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("kill -9") << int(SIGKILL);
+        QTest::newRow("kill") << int(SIGTERM);
+    }
+    void killedGameEndsItsConversion()
+    {
+        QFETCH(int, signal);
+        NEED_FIXTURE(source, "ASample.accdb");
+        const QString dir = m_dir.filePath(QStringLiteral("killed ") + QString::fromUtf8(QTest::currentDataTag()));
+        QVERIFY(QDir().mkpath(dir));
+        const QString path = QDir(dir).filePath(QStringLiteral("French.mdb"));
+        const QByteArray bytes = endlessAccessFile(source);
+        QVERIFY(writeAll(path, bytes));
+        const QString lockPath = QDir(dir).filePath(QStringLiteral(".French.mdb.lock"));
+
+        Leftovers leftovers;
+        QProcess game;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(kConvertingGame), path);
+        game.setProcessEnvironment(environment);
+        game.setProcessChannelMode(QProcess::ForwardedChannels);
+        game.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(game.waitForStarted());
+        const pid_t gamePid = pid_t(game.processId());
+        leftovers.pids << gamePid;
+
+        pid_t converter = 0;
+        QVERIFY2(QTest::qWaitFor(
+                     [&]() {
+                         const auto children = childrenOf(gamePid);
+                         converter = children.isEmpty() ? 0 : children.first().first;
+                         return converter != 0;
+                     },
+                     60000),
+                 "the game started no conversion");
+        leftovers.pids << converter;
+        // Once it runs the converter program: what it holds, and its own limits.
+        const bool converterRuns =
+            QTest::qWaitFor([&]() { return programOf(converter) == tarrow::accessConverterProgram(); }, 20000);
+        const QStringList held = openFilesOf(converter);
+        const QString cpuSeconds = limitOf(converter, QStringLiteral("Max cpu time"));
+        const QString addressSpace = limitOf(converter, QStringLiteral("Max address space"));
+
+        QVERIFY(::kill(gamePid, signal) == 0);
+        QVERIFY(game.waitForFinished(30000));
+        // The lock is free as soon as the game is gone, whatever the child does.
+        {
+            QLockFile lock(lockPath);
+            lock.setStaleLockTime(0);
+            QVERIFY2(lock.tryLock(0), "the killed game's lock is still held");
+        }
+        QVERIFY2(QTest::qWaitFor([&]() { return !running(converter); }, 10000),
+                 "the conversion goes on without its game");
+
+        QVERIFY2(converterRuns, qPrintable(programOf(converter)));
+        QVERIFY2(!held.contains(lockPath), qPrintable(held.join(QLatin1String(", "))));
+        // The stand-in game converts with a limit of 60 s and 512 MB.
+        QVERIFY2(cpuSeconds != QLatin1String("unlimited") && cpuSeconds.toInt() > 0 && cpuSeconds.toInt() <= 62,
+                 qPrintable(cpuSeconds));
+        if (!TARROW_SANITIZED) {
+            QVERIFY2(addressSpace != QLatin1String("unlimited") && addressSpace.toLongLong() <= (qint64(768) << 20),
+                     qPrintable(addressSpace));
+        }
+
+        // The next game removes what the killed one left, and gives up on the file.
+        const tarrow::ConversionLimits before = tarrow::conversionLimits();
+        tarrow::setConversionLimits({1000, before.memoryBytes});
+        QString message;
+        try {
+            tarrow::playableDictionaryFile(path);
+        } catch (const DataError &error) {
+            message = error.message();
+        }
+        tarrow::setConversionLimits(before);
+        QVERIFY2(message.startsWith(path + QLatin1String(": the Access file is damaged")), qPrintable(message));
+        QCOMPARE(readAll(path), bytes);
+        QCOMPARE(listing(dir), QStringList{QStringLiteral("French.mdb")});
+    }
+
+    // mkdict killed while it converts: its converter ends with it, and the
+    // next run leaves nothing of it beside the result.
+    void killedMkdictLeavesNothingForGood()
+    {
+        NEED_FIXTURE(cutSource, "ASample.accdb");
+        NEED_FIXTURE(source, "DateTest.mdb");
+        NEED_MKDICT(tool);
+        const QString dir = m_dir.filePath(QStringLiteral("mkdict killed"));
+        QVERIFY(QDir().mkpath(dir));
+        const QString endless = QDir(dir).filePath(QStringLiteral("Cut.accdb"));
+        QVERIFY(writeAll(endless, endlessAccessFile(cutSource)));
+        const QString out = QDir(dir).filePath(QStringLiteral("Converted.mdb"));
+
+        Leftovers leftovers;
+        QProcess run;
+        run.start(tool, {QStringLiteral("--from-access"), endless, out});
+        QVERIFY(run.waitForStarted());
+        const pid_t runPid = pid_t(run.processId());
+        leftovers.pids << runPid;
+        pid_t converter = 0;
+        QVERIFY2(QTest::qWaitFor(
+                     [&]() {
+                         for (const auto &child : childrenOf(runPid)) {
+                             if (QFileInfo(programOf(child.first)).fileName() == QLatin1String("accessconvert"))
+                                 converter = child.first;
+                         }
+                         return converter != 0;
+                     },
+                     60000),
+                 "mkdict started no converter");
+        leftovers.pids << converter;
+        QVERIFY(listing(dir).filter(QLatin1String(".converting")).size() == 1);
+        QVERIFY(::kill(runPid, SIGKILL) == 0);
+        QVERIFY(run.waitForFinished(30000));
+        QVERIFY2(QTest::qWaitFor([&]() { return !running(converter); }, 10000),
+                 "the conversion goes on without mkdict");
+
+        run.start(tool, {QStringLiteral("--from-access"), source, out});
+        QVERIFY(run.waitForFinished(60000));
+        QCOMPARE(run.exitCode(), 0);
+        QCOMPARE(listing(dir), (QStringList{"Converted.mdb", "Cut.accdb"}));
+        QCOMPARE(rowsOf(out, QStringLiteral("SELECT count(*) FROM DateTest")), QStringList{QStringLiteral("6")});
+    }
 };
 
-QTEST_GUILESS_MAIN(TestAccess)
+int main(int argc, char **argv)
+{
+    // The stand-in game of killedGameEndsItsConversion: it opens the file
+    // named and is killed while it converts.
+    const QString converting = qEnvironmentVariable(kConvertingGame);
+    if (!converting.isEmpty()) {
+        QCoreApplication app(argc, argv);
+        tarrow::setConversionLimits({60000, qint64(512) << 20});
+        try {
+            tarrow::playableDictionaryFile(converting);
+        } catch (const DataError &) {
+        }
+        return 0;
+    }
+    QCoreApplication app(argc, argv);
+    TestAccess test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_access.moc"

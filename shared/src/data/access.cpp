@@ -130,7 +130,15 @@ QString keepOriginal(const QString &path)
     }
 }
 
-// Conversions that a crash cut short; only the holder of the lock converts.
+// The lock that a conversion to path holds, beside it.
+QString lockBeside(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1String(".lock");
+}
+
+// Conversions to path that a crash or a kill cut short; only the holder of
+// the lock converts to it.
 void removeStaleTemporaries(const QString &path)
 {
     const QFileInfo info(path);
@@ -265,8 +273,10 @@ QString cachedConversion(const QString &path, DictionaryKind kind)
     if (!lock.tryLock(kLockWaitMs))
         failFile(path, QStringLiteral("the Access file cannot be converted: the cache folder %1 cannot be written")
                            .arg(folder));
-    if (databaseFormat(target) != DatabaseFormat::SQLite)
+    if (databaseFormat(target) != DatabaseFormat::SQLite) {
+        removeStaleTemporaries(target);
         convertTo(path, target, &kind, true);
+    }
     return target;
 }
 
@@ -296,6 +306,16 @@ QString cacheCopyChangeMessage()
 
 void convertAccessFile(const QString &accessPath, const QString &target, bool guard)
 {
+    QLockFile lock(lockBeside(target));
+    lock.setStaleLockTime(0);
+    if (!lock.tryLock(kLockWaitMs)) {
+        if (lock.error() == QLockFile::LockFailedError)
+            failFile(accessPath, QStringLiteral("another program is converting into %1 and has not finished").arg(target));
+        failFile(accessPath,
+                 QStringLiteral("the converted copy cannot be written in %1").arg(QFileInfo(target).absolutePath()));
+    }
+    // What a killed run left beside the target goes, as beside a dictionary.
+    removeStaleTemporaries(target);
     convertTo(accessPath, target, nullptr, guard);
 }
 
@@ -305,8 +325,7 @@ QString playableDictionaryFile(const QString &path, DictionaryKind kind)
 {
     if (databaseFormat(path) != DatabaseFormat::Access)
         return path;
-    const QFileInfo info(path);
-    QLockFile lock(info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1String(".lock"));
+    QLockFile lock(lockBeside(path));
     lock.setStaleLockTime(0);
     if (lock.tryLock(kLockWaitMs)) {
         // Another game may have converted it while this one waited.

@@ -28,8 +28,9 @@
 //   afresh at every open.
 // - A damaged file, or a table or field the library cannot read, converts
 //   nothing and throws DataError naming the file and the problem. The library
-//   can loop for ever on a damaged file, so it reads in a child process that
-//   is ended when it runs too long or grows too large.
+//   can loop for ever on a damaged file, so it reads in a process of its own,
+//   the converter program beside the game's, which is ended when it runs too
+//   long or grows too large, and which ends with the game that started it.
 #include "data/dictionary.h"
 
 #include <QString>
@@ -60,17 +61,25 @@ void convertAccessFile(const QString &accessPath, const QString &target, bool gu
 // or throws DataError naming source.
 using AccessConverter = std::function<void(const QString &source, const QString &temp)>;
 
-// The converter the games use: the library's reading in a child process,
-// ended past the limits below with a message that the file is damaged.
+// The converter the games use: the library's reading in the converter
+// program, ended past the limits below with a message that the file is
+// damaged. Call it on a thread that lives as long as the game (the child
+// ends with that thread).
 void boundedAccessConversion(const QString &source, const QString &temp);
+
+// The converter program: the file "accessconvert" in the folder of the
+// running program. Without it no Access file converts.
+QString accessConverterProgram();
 
 // The seam for tests: every conversion runs the converter set here, in the
 // calling process; an empty one brings back boundedAccessConversion. A stand-in
 // must behave as the real one: fill temp or throw DataError naming source.
 void setAccessConverter(AccessConverter converter);
 
-// How long the child may run, and how much it may grow beyond the size of
-// the process it was forked from; tests and fuzzing lower them.
+// How long the converter may run, and how much resident memory it may take;
+// tests and fuzzing lower them. The converter bounds itself too: CPU time a
+// second past the limit, and (outside sanitizer builds) address space
+// 256 MB past it for the program itself.
 // A whole conversion streams its rows and stays small (a long text takes at
 // most a 256 MB buffer); the cut file of the tests grows by about 30 MB a
 // second, so it is stopped after some 17 s.
