@@ -1,3 +1,4 @@
+#include "authoring/dataentry.h"
 #include "data/datacontrol.h"
 #include "data/dictionary.h"
 #include "data/pointat.h"
@@ -5,16 +6,21 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cstdio>
 #include <thread>
 
 using tarrow::BoundLabel;
+using tarrow::frmData;
 using tarrow::DataControl;
 using tarrow::DataError;
 
@@ -769,6 +775,264 @@ private slots:
 
     // A table with a column of its own named rowid (or all three names of
     // the row id): one edit or delete touches one row, or none with a clear message.
+    // Each refresh has a work bound of its own: a control that refreshes
+    // again and again (a game draws hundreds of words) is never refused for
+    // the work of its earlier queries, while one query over the bound still is.
+    void workBoundIsPerRefresh()
+    {
+        tarrow::setQueryWorkSteps(50'000);
+        const auto restore = qScopeGuard([] { tarrow::setQueryWorkSteps(tarrow::kDefaultQueryWorkSteps); });
+        // Some thousands of steps each: a few dozen refreshes sum past the bound.
+        const QString counting = QStringLiteral(
+            "with recursive n(x) as (select 1 union all select x + 1 from n where x < ?) select count(*) as Word from n");
+        DataControl control(QStringLiteral("dbWords"), m_path, counting, 2);
+        BoundLabel *word = control.bindLabel(QStringLiteral("Word"));
+        DataControl table(QStringLiteral("dbLetters"), m_path, QStringLiteral("Words"), 1);
+        for (int i = 0; i < 400; ++i) {
+            // Another value each time, so that every refresh runs its query.
+            control.setRecordSource(counting, {1000 + i % 2});
+            try {
+                control.refresh();
+                if (i >= 200)
+                    table.refresh();
+            } catch (const DataError &error) {
+                QFAIL(qPrintable(QStringLiteral("refresh %1: %2").arg(i).arg(error.message())));
+            }
+            QCOMPARE(word->text(), QString::number(1000 + i % 2));
+        }
+        QCOMPARE(table.recordCount(), samplePairs().size());
+        // The bound is in force: a query that needs more is stopped.
+        control.setRecordSource(counting, {1'000'000});
+        QVERIFY_THROWS_EXCEPTION(DataError, control.refresh());
+    }
+
+    // Another program puts a new file at the path (an editor or a copy tool
+    // writes a file and renames it over; or the file is deleted and made
+    // anew): the next refresh reads the file that is there, never the one it
+    // had open.
+    void replacedFileIsReadAtTheNextRefresh_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("kind");
+        const QString query = QStringLiteral("select TargetWord as Word from Words where length(TargetWord) < ?");
+        for (const char *how : {"renamed over", "deleted and made anew", "deleted, a refresh, made anew"}) {
+            QTest::addRow("%s, a query", how) << how << query << 2;
+            QTest::addRow("%s, a table", how) << how << QStringLiteral("Words") << 1;
+        }
+    }
+    void replacedFileIsReadAtTheNextRefresh()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, source);
+        QFETCH(int, kind);
+        const QString path = m_dir.filePath(QStringLiteral("Replaced.mdb"));
+        const QString next = m_dir.filePath(QStringLiteral("Replaced.mdb.new"));
+        QFile::remove(path);
+        QFile::remove(next);
+        fillDictionary(path, samplePairs());
+        fillDictionary(next, {{QStringLiteral("cat"), QStringLiteral("chat"), QStringLiteral("Animals")},
+                              {QStringLiteral("dog"), QStringLiteral("chien"), QStringLiteral("Animals")}});
+
+        DataControl control(QStringLiteral("dbWords"), path, source, kind);
+        if (source != QLatin1String("Words"))
+            control.setRecordSource(source, {50});
+        BoundLabel *word = control.bindLabel(source == QLatin1String("Words") ? QStringLiteral("TargetWord")
+                                                                             : QStringLiteral("Word"));
+        const QStringList before = readAll(control, word);
+        QCOMPARE(before.size(), samplePairs().size());
+
+        if (how == QLatin1String("renamed over")) {
+            QCOMPARE(std::rename(QFile::encodeName(next).constData(), QFile::encodeName(path).constData()), 0);
+        } else {
+            QVERIFY(QFile::remove(path));
+            if (how.contains(QLatin1String("a refresh"))) {
+                QString message;
+                try {
+                    control.refresh();
+                } catch (const DataError &error) {
+                    message = error.message();
+                }
+                QVERIFY2(message.contains(QLatin1String("does not exist")), qPrintable(message));
+                QVERIFY(control.eof());
+            }
+            QVERIFY(QFile::copy(next, path));
+        }
+        QCOMPARE(readAll(control, word), (QStringList{QStringLiteral("chat"), QStringLiteral("chien")}));
+        // The rows kept belong to the new file: its next change is seen too.
+        testbed::execAt(path, "insert into Words (HomeWord, HomeSize, TargetWord, TargetSize) values ('owl', 3, 'hibou', 5)");
+        QCOMPARE(readAll(control, word), (QStringList{QStringLiteral("chat"), QStringLiteral("chien"), QStringLiteral("hibou")}));
+        QCOMPARE(readAll(control, word), (QStringList{QStringLiteral("chat"), QStringLiteral("chien"), QStringLiteral("hibou")}));
+    }
+
+    // A store or delete through a control whose file has been replaced goes
+    // to the file there now, or fails saying so; never "readonly database",
+    // never into the deleted file, never on another record that happens to
+    // have the same row id.
+    void writesFollowAReplacedFile_data()
+    {
+        QTest::addColumn<QString>("replacement");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("written");
+        // "copy": the same rows in a new file; "changed": the first row
+        // changed in it; "other": other words under the same row ids.
+        QTest::newRow("add, other words") << "other" << "add" << true;
+        QTest::newRow("add, a copy") << "copy" << "add" << true;
+        QTest::newRow("edit, a copy") << "copy" << "edit" << true;
+        QTest::newRow("edit, the record changed") << "changed" << "edit" << false;
+        QTest::newRow("edit, other words") << "other" << "edit" << false;
+        QTest::newRow("delete, a copy") << "copy" << "delete" << true;
+        QTest::newRow("delete, the record changed") << "changed" << "delete" << false;
+        QTest::newRow("delete, other words") << "other" << "delete" << false;
+    }
+    void writesFollowAReplacedFile()
+    {
+        QFETCH(QString, replacement);
+        QFETCH(QString, action);
+        QFETCH(bool, written);
+        const QString path = m_dir.filePath(QStringLiteral("Written.mdb"));
+        const QString next = m_dir.filePath(QStringLiteral("Written.mdb.new"));
+        QFile::remove(path);
+        QFile::remove(next);
+        fillDictionary(path, samplePairs());
+        if (replacement == QLatin1String("other")) {
+            fillDictionary(next, {{QStringLiteral("cat"), QStringLiteral("chat"), QStringLiteral("Animals")},
+                                  {QStringLiteral("dog"), QStringLiteral("chien"), QStringLiteral("Animals")}});
+        } else {
+            QVERIFY(QFile::copy(path, next));
+            if (replacement == QLatin1String("changed"))
+                testbed::execAt(next, "update Words set HomeDesc = 'warm' where WordID = 1");
+        }
+        auto homeWords = [](const QString &file) {
+            DataControl check(QStringLiteral("dbCheck"), file,
+                              QStringLiteral("select coalesce(HomeWord, '') as Word from Words order by WordID"), 2);
+            return readAll(check, check.bindLabel(QStringLiteral("Word")));
+        };
+        const QStringList inNext = homeWords(next);
+
+        DataControl control(QStringLiteral("dbData"), path, QStringLiteral("Words"), 1);
+        control.refresh();
+        QCOMPARE(control.text(QStringLiteral("HomeWord")), QStringLiteral("summer"));
+        QCOMPARE(std::rename(QFile::encodeName(next).constData(), QFile::encodeName(path).constData()), 0);
+
+        QStringList expected = inNext;
+        QString message;
+        try {
+            if (action == QLatin1String("add")) {
+                control.addNew();
+                control.setField(QStringLiteral("HomeWord"), QStringLiteral("owl"));
+                control.setField(QStringLiteral("TargetWord"), QStringLiteral("hibou"));
+                control.update();
+                expected << QStringLiteral("owl");
+            } else if (action == QLatin1String("edit")) {
+                control.edit();
+                control.setField(QStringLiteral("HomeWord"), QStringLiteral("summery"));
+                control.update();
+                expected[0] = QStringLiteral("summery");
+            } else {
+                control.deleteRecord();
+                expected.removeFirst();
+            }
+        } catch (const DataError &error) {
+            message = error.message();
+        }
+        QCOMPARE(message.isEmpty(), written);
+        QVERIFY2(!message.contains(QLatin1String("readonly")), qPrintable(message));
+        if (!written) {
+            QVERIFY2(message.contains(QLatin1String("replaced")), qPrintable(message));
+            QVERIFY2(message.contains(QLatin1String("nothing was")), qPrintable(message));
+            expected = inNext;
+        }
+        QCOMPARE(homeWords(path), expected);
+        // The control now shows the file that is there, with what was stored.
+        DataControl fresh(QStringLiteral("dbCheck"), path, QStringLiteral("Words"), 2);
+        fresh.refresh();
+        QCOMPARE(control.recordCount(), fresh.recordCount());
+        if (written && action != QLatin1String("delete"))
+            QCOMPARE(control.text(QStringLiteral("HomeWord")), expected.at(action == QLatin1String("add") ? expected.size() - 1 : 0));
+        QCOMPARE(testbed::integrityCheck(path), QStringLiteral("ok"));
+    }
+
+    // A word added while the file is gone (deleted, its new copy not yet
+    // there) is kept, and stored once a file is back.
+    void storeWhileTheFileIsGone()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("Gone.mdb"));
+        QFile::remove(path);
+        fillDictionary(path, samplePairs());
+        const QString copy = m_dir.filePath(QStringLiteral("Gone.mdb.copy"));
+        QFile::remove(copy);
+        QVERIFY(QFile::copy(path, copy));
+        DataControl control(QStringLiteral("dbData"), path, QStringLiteral("Words"), 1);
+        control.refresh();
+        QVERIFY(QFile::remove(path));
+        control.addNew();
+        control.setField(QStringLiteral("HomeWord"), QStringLiteral("owl"));
+        QString message;
+        try {
+            control.update();
+        } catch (const DataError &error) {
+            message = error.message();
+        }
+        QVERIFY2(message.contains(QLatin1String("deleted")) && message.contains(QLatin1String("nothing was stored")),
+                 qPrintable(message));
+        QVERIFY(control.isAddingNew());
+        QCOMPARE(control.text(QStringLiteral("HomeWord")), QStringLiteral("owl"));
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(QFile::copy(copy, path));
+        control.update();
+        QVERIFY(!control.isEditing());
+        QCOMPARE(control.text(QStringLiteral("HomeWord")), QStringLiteral("owl"));
+        DataControl check(QStringLiteral("dbCheck"), path, QStringLiteral("select HomeWord from Words where HomeWord = 'owl'"), 2);
+        check.refresh();
+        QCOMPARE(check.recordCount(), 1);
+    }
+
+    // The data-entry window open on a file that another program replaces by
+    // a rename: a word typed and stored lands in the file that is there, and
+    // the window counts that file's records.
+    void dataEntryWindowOnAReplacedFile()
+    {
+        testbed::Bed bed;
+        const QString path = bed.dictionaryPath();
+        fillDictionary(path, samplePairs());
+        const QString next = bed.path(QStringLiteral("French.mdb.new"));
+        fillDictionary(next, {{QStringLiteral("cat"), QStringLiteral("chat"), QStringLiteral("Animals")},
+                              {QStringLiteral("dog"), QStringLiteral("chien"), QStringLiteral("Animals")}});
+        frmData window(QStringLiteral("HANGMAN"));
+        window.pointAt(path, 1);
+        window.show();
+        QCOMPARE(window.txtHomeWord->text(), QStringLiteral("summer"));
+        QCOMPARE(std::rename(QFile::encodeName(next).constData(), QFile::encodeName(path).constData()), 0);
+
+        QTest::mouseClick(window.cmdAdd, Qt::LeftButton);
+        QTest::keyClicks(window.txtHomeWord, QStringLiteral("owl"));
+        QTest::keyClicks(window.txtTargetWord, QStringLiteral("hibou"));
+        QTest::mouseClick(window.cmdUpdate, Qt::LeftButton);
+        QCOMPARE(bed.dialogs.messages, QStringList());
+        QCOMPARE(window.dbDataBar->caption(), QStringLiteral("Record: 3 / 3"));
+        QCOMPARE(window.txtHomeWord->text(), QStringLiteral("owl"));
+        DataControl check(QStringLiteral("dbCheck"), path,
+                          QStringLiteral("select HomeWord as Word from Words order by WordID"), 2);
+        QCOMPARE(readAll(check, check.bindLabel(QStringLiteral("Word"))),
+                 (QStringList{QStringLiteral("cat"), QStringLiteral("dog"), QStringLiteral("owl")}));
+
+        // An edit of a record the new file does not hold as read is refused,
+        // saying why, and writes nothing.
+        const QString again = bed.path(QStringLiteral("French.mdb.other"));
+        fillDictionary(again, {{QStringLiteral("sun"), QStringLiteral("soleil"), QStringLiteral("Nature")}});
+        QTest::mouseClick(window.dbDataBar->first, Qt::LeftButton);
+        QCOMPARE(window.txtHomeWord->text(), QStringLiteral("cat"));
+        QCOMPARE(std::rename(QFile::encodeName(again).constData(), QFile::encodeName(path).constData()), 0);
+        window.txtHomeWord->clear();
+        QTest::keyClicks(window.txtHomeWord, QStringLiteral("kitten"));
+        QTest::mouseClick(window.cmdUpdate, Qt::LeftButton);
+        QCOMPARE(bed.dialogs.messages.size(), 1);
+        QVERIFY2(bed.dialogs.messages.first().contains(QLatin1String("replaced")), qPrintable(bed.dialogs.messages.first()));
+        QCOMPARE(readAll(check, check.bindLabel(QStringLiteral("Word"))), (QStringList{QStringLiteral("sun")}));
+        QCOMPARE(window.txtHomeWord->text(), QStringLiteral("sun"));
+    }
+
     void rowIdColumnsOfTheTable_data()
     {
         QTest::addColumn<QByteArray>("schema");
@@ -849,5 +1113,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDataControl)
+QTEST_MAIN(TestDataControl)
 #include "tst_datacontrol.moc"

@@ -238,7 +238,7 @@ bool DataControl::rowsStillCurrent()
 {
     if (!m_valid || !m_readMark || !m_db || m_readMark->source != m_recordSource
         || m_readMark->parameters != m_parameters || m_recordsetType != m_openedType
-        || resolveFileCaseInsensitive(m_databaseName) != m_openedPath)
+        || resolveFileCaseInsensitive(m_databaseName) != m_openedPath || openedFileReplaced())
         return false;
     const FileState now = fileState();
     return now.dataVersion >= 0 && now == m_readMark->state;

@@ -62,7 +62,6 @@ public:
     void setRecordsetType(int kind);
     // What the file is opened as: a file in Access format is converted only
     // when it holds these tables. A dictionary unless set.
-    DictionaryKind dictionaryKind() const { return m_dictionaryKind; }
     void setDictionaryKind(DictionaryKind kind) { m_dictionaryKind = kind; }
     QString recordSource() const { return m_recordSource; }
     // A table name, or the text of one query whose "?" take the values in order.
@@ -72,7 +71,10 @@ public:
     BoundLabel *bindLabel(const QString &field);
 
     // Rebuilds the rows from the database name and record source; the first
-    // row becomes current. Throws DataError naming the file and what failed.
+    // row becomes current. A file replaced at its path since it was opened
+    // (renamed over, or deleted and made anew) is opened again: the rows are
+    // those of the file there now. Throws DataError naming the file and what
+    // failed.
     void refresh();
 
     void moveFirst(); // throws DataError on an empty record set
@@ -96,7 +98,11 @@ public:
     int fieldIndex(const QString &field) const { return columnIndex(field); }
     QUtf8StringView utf8At(int row, int column) const;
 
-    // Editing, for kind 1 controls whose record source is a table.
+    // Editing, for kind 1 controls whose record source is a table. A store
+    // or delete on a file replaced since its rows were read goes to the file
+    // there now: a new record always, a changed or deleted one only while
+    // that file holds the record as it was read (else DataError, nothing
+    // written, and the rows shown are the new file's).
     void addNew();
     void edit();
     void setField(const QString &field, const QVariant &value);
@@ -135,6 +141,20 @@ private:
     };
 
     QString fail(const QString &what) const;
+    // Where a file lies on its disk; known is false when there is no file.
+    struct FileIdentity {
+        bool known = false;
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        bool operator==(const FileIdentity &) const = default;
+    };
+    static FileIdentity identityOf(const QString &path);
+    // The file at the opened path is no longer the one open: another
+    // program renamed a new file over it, or deleted it.
+    bool openedFileReplaced() const;
+    // Before a write: moves to the file that replaced the open one, keeping
+    // the pending record (see the editing operations above).
+    void followReplacedFile(const char *operation);
     void openDatabase();
     void closeDatabase();
     int columnIndex(const QString &field) const;
@@ -189,6 +209,7 @@ private:
 
     sqlite3 *m_db = nullptr;
     QString m_openedPath;
+    FileIdentity m_openedIdentity; // of m_openedPath, taken before it was opened
     int m_openedType = 0;
     struct StatementCache;
     std::unique_ptr<StatementCache> m_cache;

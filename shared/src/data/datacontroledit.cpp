@@ -3,7 +3,11 @@
 #include "data/datacontrol.h"
 #include "data/sqlitehelpers.h"
 
+#include <QScopeGuard>
+
 #include <sqlite3.h>
+
+#include <utility>
 
 namespace tarrow {
 
@@ -19,6 +23,87 @@ void DataControl::requireTableSource(const char *operation) const
         throw DataError(fail(QStringLiteral("%1: only a table can be changed").arg(QLatin1String(operation))));
     if (m_rowKey.isEmpty())
         throw DataError(fail(QStringLiteral("%1: %2; no record of it can be changed").arg(QLatin1String(operation), m_keyProblem)));
+}
+
+void DataControl::followReplacedFile(const char *operation)
+{
+    if (!openedFileReplaced())
+        return;
+    const bool deleting = qstrcmp(operation, "delete") == 0;
+    const QString nothing = deleting ? QStringLiteral("nothing was deleted") : QStringLiteral("nothing was stored");
+    if (!identityOf(m_openedPath).known)
+        throw DataError(fail(QStringLiteral("%1: the file was deleted by another program after its records were read; "
+                                            "%2. The record is kept: try again once the file is back")
+                                 .arg(QLatin1String(operation), nothing)));
+    if (!sqlite3_get_autocommit(m_db))
+        throw DataError(fail(QStringLiteral("%1: the file was replaced by another program during a batch of stores; %2")
+                                 .arg(QLatin1String(operation), nothing)));
+
+    // What the write was made against: the record as read, and what was typed.
+    std::unique_ptr<Pending> pending = std::move(m_pending);
+    const bool adding = pending && pending->isNew;
+    const QStringList columnsRead = m_columns;
+    std::int64_t rowid = 0;
+    std::vector<QVariant> asRead;
+    if (!adding && hasCurrentRow()) {
+        rowid = m_rowids[std::size_t(m_position)];
+        for (int c = 0; c < m_columns.size(); ++c)
+            asRead.push_back(cellValue(m_position, c));
+    }
+    {
+        // The window keeps the record on show until the write is done.
+        const int listeners = std::exchange(m_listeners, 0);
+        const auto restore = qScopeGuard([&] { m_listeners = listeners; });
+        try {
+            refresh();
+        } catch (...) {
+            m_pending = std::move(pending);
+            throw;
+        }
+    }
+    // The typed values, by field name, on the new file's columns.
+    std::unique_ptr<Pending> moved;
+    if (pending) {
+        moved = std::make_unique<Pending>();
+        moved->isNew = pending->isNew;
+        moved->values.assign(std::size_t(m_columns.size()), QVariant());
+        moved->changed.assign(std::size_t(m_columns.size()), false);
+        for (int c = 0; c < columnsRead.size(); ++c) {
+            const int to = columnIndex(columnsRead.at(c));
+            if (to >= 0) {
+                moved->values[std::size_t(to)] = pending->values[std::size_t(c)];
+                moved->changed[std::size_t(to)] = pending->changed[std::size_t(c)];
+            } else if (pending->changed[std::size_t(c)]) {
+                m_pending = std::move(moved);
+                rowChanged();
+                throw DataError(fail(QStringLiteral("%1: the file was replaced by another program, and its table %2 has "
+                                                    "no field %3; %4")
+                                         .arg(QLatin1String(operation), m_tableName, columnsRead.at(c), nothing)));
+            }
+        }
+    }
+    if (adding) {
+        m_pending = std::move(moved);
+        return;
+    }
+    // A changed or deleted record must be the same record in the new file,
+    // unchanged: the same row id alone may name another word there.
+    for (int row = 0; row < m_rows && !asRead.empty(); ++row) {
+        if (m_rowids[std::size_t(row)] != rowid)
+            continue;
+        bool same = m_columns == columnsRead;
+        for (int c = 0; same && c < m_columns.size(); ++c)
+            same = cellValue(row, c) == asRead[std::size_t(c)];
+        if (!same)
+            break;
+        m_position = row;
+        m_pending = std::move(moved);
+        return;
+    }
+    rowChanged();
+    throw DataError(fail(QStringLiteral("%1: the file was replaced by another program and no longer holds this record "
+                                        "as it was read; %2. The records shown now are those of the new file")
+                             .arg(QLatin1String(operation), nothing)));
 }
 
 void DataControl::addNew()
@@ -109,6 +194,8 @@ void DataControl::update()
     // The pending values may have been replaced by a slot of validate().
     if (!m_pending)
         return;
+    followReplacedFile("update");
+    requireTableSource("update");
     QList<int> columns;
     for (int c = 0; c < m_columns.size(); ++c) {
         if (m_pending->changed[std::size_t(c)])
@@ -189,6 +276,8 @@ void DataControl::deleteRecord()
         throw DataError(fail(QStringLiteral("delete: the new record has not been stored")));
     if (!hasCurrentRow())
         throw DataError(fail(QStringLiteral("delete: no current record")));
+    followReplacedFile("delete");
+    requireTableSource("delete");
     emit validate(Delete);
     m_pending.reset();
     const QByteArray sql = "DELETE FROM " + mainTable() + " WHERE " + m_rowKey + " = ?";

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace tarrow {
 
@@ -60,6 +61,19 @@ QString DataControl::workMessage() const
                     .arg(m_recordSource));
 }
 
+DataControl::FileIdentity DataControl::identityOf(const QString &path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {true, std::uint64_t(info.st_dev), std::uint64_t(info.st_ino)};
+}
+
+bool DataControl::openedFileReplaced() const
+{
+    return m_db && identityOf(m_openedPath) != m_openedIdentity;
+}
+
 void DataControl::closeDatabase()
 {
     m_readMark.reset(); // its file state belongs to this connection
@@ -70,13 +84,17 @@ void DataControl::closeDatabase()
         m_db = nullptr;
     }
     m_openedPath.clear();
+    m_openedIdentity = {};
     m_openedType = 0;
 }
 
 void DataControl::openDatabase()
 {
     const QString path = resolveFileCaseInsensitive(m_databaseName);
-    if (m_db && path == m_openedPath && m_recordsetType == m_openedType)
+    // A connection keeps the file it opened, even once another file has
+    // been renamed over its name or the name deleted: it would read the old
+    // rows for ever and fail every write as read-only.
+    if (m_db && path == m_openedPath && m_recordsetType == m_openedType && !openedFileReplaced())
         return;
     closeDatabase();
     const QFileInfo info(path);
@@ -95,6 +113,8 @@ void DataControl::openDatabase()
     sqlite3 *db = nullptr;
     // A file in Access format plays from its conversion, made once.
     const QByteArray native = QFile::encodeName(playableDictionaryFile(path, m_dictionaryKind));
+    // Taken before the open: a replacement in between only costs a second open.
+    const FileIdentity identity = identityOf(path);
     if (sqlite3_open_v2(native.constData(), &db, flags, nullptr) != SQLITE_OK) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close(db);
@@ -117,6 +137,7 @@ void DataControl::openDatabase()
     }
     m_db = db;
     m_openedPath = path;
+    m_openedIdentity = identity;
     m_openedType = m_recordsetType;
     layUnicodeViews();
     if (m_recordsetType == 2)
