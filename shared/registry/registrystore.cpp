@@ -5,10 +5,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tarrow::reg {
 
@@ -20,6 +24,9 @@ constexpr int schemaVersion = 1;
 // A writer waits this long for the others before its call fails; each of
 // them holds the database for one short transaction.
 constexpr int busyTimeoutMs = 30000;
+// The former store file is read whole; a file larger than any store of ours
+// (or a device that never ends) is not read.
+constexpr qint64 maxFormerBytes = 16 << 20;
 
 const char *const schema = R"(
 CREATE TABLE reg_keys (
@@ -126,6 +133,119 @@ bool statFile(const QString &path, quint64 *device, quint64 *inode)
     return true;
 }
 
+// What a path holds, told without waiting: a FIFO or a device is never opened.
+enum class Holds { Nothing, Empty, Ours, Other, NotAFile, Unreadable };
+
+// Opens a regular file for reading; -1 with *holds set otherwise.
+int openRegular(const QString &path, struct stat *st, Holds *holds)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (::stat(name.constData(), st) != 0) {
+        *holds = errno == ENOENT ? Holds::Nothing : Holds::Unreadable;
+        return -1;
+    }
+    if (!S_ISREG(st->st_mode)) {
+        *holds = Holds::NotAFile;
+        return -1;
+    }
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        *holds = errno == ENOENT ? Holds::Nothing : Holds::Unreadable;
+        return -1;
+    }
+    // Replaced between the two looks.
+    if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
+        ::close(fd);
+        *holds = Holds::NotAFile;
+        return -1;
+    }
+    return fd;
+}
+
+// Up to size bytes from the start of fd; the count read, -1 on an error.
+qint64 readUpTo(int fd, char *data, qint64 size)
+{
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, data + done, size_t(size - done), done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
+// Our database is told by its header, read from the file itself: the
+// application id is written there when the database is made, before any log
+// exists, so no log need be applied to tell it.
+Holds whatIsAt(const QString &path, quint64 *device, quint64 *inode)
+{
+    struct stat st {};
+    Holds holds = Holds::Other;
+    const int fd = openRegular(path, &st, &holds);
+    if (fd < 0)
+        return holds;
+    *device = quint64(st.st_dev);
+    *inode = quint64(st.st_ino);
+    if (st.st_size == 0) {
+        ::close(fd);
+        return Holds::Empty;
+    }
+    unsigned char header[100];
+    const qint64 n = readUpTo(fd, reinterpret_cast<char *>(header), sizeof header);
+    ::close(fd);
+    if (n < 0)
+        return Holds::Unreadable;
+    const quint32 id = quint32(header[68]) << 24 | quint32(header[69]) << 16 | quint32(header[70]) << 8 | header[71];
+    return n == qint64(sizeof header) && std::memcmp(header, "SQLite format 3", 16) == 0 && id == quint32(applicationId)
+        ? Holds::Ours
+        : Holds::Other;
+}
+
+// The former store file, whole, when it is a regular file of a sane size.
+LONG readFormer(const QString &path, QByteArray *bytes)
+{
+    struct stat st {};
+    Holds holds = Holds::Other;
+    const int fd = openRegular(path, &st, &holds);
+    if (fd < 0)
+        return ERROR_CANTREAD;
+    bytes->clear();
+    LONG status = ERROR_SUCCESS;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            status = ERROR_CANTREAD;
+            break;
+        }
+        if (n == 0)
+            break;
+        // Also a file that grows while we read it.
+        if (bytes->size() + n > maxFormerBytes) {
+            status = ERROR_REGISTRY_CORRUPT;
+            break;
+        }
+        bytes->append(chunk, n);
+    }
+    ::close(fd);
+    return status;
+}
+
+// Removes a file only when it is still the one of that identity.
+void removeIfSame(const QString &path, quint64 device, quint64 inode)
+{
+    quint64 d = 0, i = 0;
+    if (inode && statFile(path, &d, &i) && d == device && i == inode)
+        ::unlink(QFile::encodeName(path).constData());
+}
+
 std::unique_ptr<Database> &current()
 {
     static std::unique_ptr<Database> db;
@@ -139,16 +259,10 @@ Database *Database::get(LONG *status)
     *status = ERROR_SUCCESS;
     const QString path = storeFilePath();
     std::unique_ptr<Database> &db = current();
-    if (db && db->path == path) {
-        quint64 device = 0, inode = 0;
-        if (statFile(path, &device, &inode) && device == db->device && inode == db->inode)
-            return db.get();
-        // Removed or replaced under us: the files now at that path are not
-        // ours to checkpoint into or delete on closing.
-        int one = 1;
-        sqlite3_db_config(db->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        sqlite3_file_control(db->db, "main", SQLITE_FCNTL_PERSIST_WAL, &one);
-    }
+    // Before every call: a file removed or put in its place under us is not
+    // written through the old connection.
+    if (db && db->path == path && !db->stale && db->stillAtPath())
+        return db.get();
     db.reset();
     std::unique_ptr<Database> fresh(new Database);
     *status = fresh->open(path);
@@ -160,9 +274,42 @@ Database *Database::get(LONG *status)
 
 Database::~Database()
 {
+    if (walInode && (stale || !stillAtPath())) {
+        closeAbandoned();
+        return;
+    }
     for (sqlite3_stmt *s : statements)
         sqlite3_finalize(s);
     sqlite3_close_v2(db);
+}
+
+bool Database::stillAtPath() const
+{
+    quint64 d = 0, i = 0;
+    return whatIsAt(path, &d, &i) == Holds::Ours && d == device && i == inode;
+}
+
+void Database::closeAbandoned()
+{
+    // What the log holds goes into our own file, through the descriptor
+    // still open on it, when it was moved away; not when another content was
+    // written into it where it is. Nothing waits for others.
+    quint64 d = 0, i = 0;
+    if (!statFile(path, &d, &i) || d != device || i != inode)
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    // Closing must not checkpoint or delete by name: it keeps both files...
+    int one = 1;
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &one);
+    for (sqlite3_stmt *s : statements)
+        sqlite3_finalize(s);
+    statements.clear();
+    sqlite3_close_v2(db);
+    db = nullptr;
+    // ...and we remove them, when they are still ours: beside another file
+    // SQLite would take them for its log and apply ours to it.
+    removeIfSame(path + QLatin1String("-wal"), walDevice, walInode);
+    removeIfSame(path + QLatin1String("-shm"), shmDevice, shmInode);
 }
 
 LONG Database::open(const QString &file)
@@ -179,10 +326,21 @@ LONG Database::open(const QString &file)
         != SQLITE_OK)
         return ERROR_CANTREAD;
     sqlite3_busy_timeout(db, busyTimeoutMs);
-    if (!statFile(file, &device, &inode))
-        return ERROR_CANTREAD;
+    // The file SQLite has opened, looked at before SQLite reads it: an
+    // empty one to make ours, or ours. Anything else is left as it is.
+    switch (whatIsAt(file, &device, &inode)) {
+    case Holds::Empty:
+    case Holds::Ours: break;
+    case Holds::Other: return ERROR_REGISTRY_CORRUPT;
+    default: return ERROR_CANTREAD;
+    }
     if (const LONG status = prepareSchema())
         return status;
+    // The log and its index now open: the ones to remove should the file
+    // be replaced under us.
+    if (!statFile(file + QLatin1String("-wal"), &walDevice, &walInode)
+        || !statFile(file + QLatin1String("-shm"), &shmDevice, &shmInode))
+        return ERROR_CANTREAD;
     statements.assign(StatementCount, nullptr);
     for (int i = 0; i < StatementCount; ++i)
         if (sqlite3_prepare_v3(db, statementText[i], -1, SQLITE_PREPARE_PERSISTENT, &statements[i], nullptr)
@@ -246,10 +404,8 @@ LONG Database::prepareSchema()
     if (const int rc = whose(&fresh, &mine))
         return statusOf(rc, false);
     if (fresh) {
-        // WAL: readers never wait for a writer, and a commit needs no sync
-        // of its own to survive the end of its program.
-        if (const int rc = run("PRAGMA journal_mode = WAL"))
-            return statusOf(rc, true);
+        // Made before the log is used, so that the file's own header says
+        // whose it is.
         if (const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr))
             return statusOf(rc, true);
         int rc = whose(&fresh, &mine); // another program may have been first
@@ -271,7 +427,14 @@ LONG Database::prepareSchema()
     }
     if (!mine)
         return ERROR_REGISTRY_CORRUPT;
-    return statusOf(run("PRAGMA journal_mode = WAL"), true);
+    // WAL: readers never wait for a writer, and a commit needs no sync of
+    // its own to survive the end of its program.
+    if (const int rc = run("PRAGMA journal_mode = WAL"))
+        return statusOf(rc, true);
+    // A read, so that the log and its index are open; still ours seen through the log.
+    if (const int rc = whose(&fresh, &mine))
+        return statusOf(rc, false);
+    return mine ? ERROR_SUCCESS : ERROR_REGISTRY_CORRUPT;
 }
 
 // The former store file, whole, in one transaction with the mark that it
@@ -286,12 +449,9 @@ LONG Database::carryOver(const QString &formerPath)
     LONG status = carriedOver(&carried);
     if (status != ERROR_SUCCESS || carried)
         return end(status);
-    QFile file(formerPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return end(ERROR_CANTREAD);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return end(ERROR_CANTREAD);
+    QByteArray bytes;
+    if ((status = readFormer(formerPath, &bytes)))
+        return end(status);
     FormerStore former;
     if ((status = parseFormer(bytes, &former)))
         return end(status);
@@ -334,16 +494,30 @@ sqlite3_stmt *Database::statement(int which)
 LONG Database::begin(bool write)
 {
     writing = write;
-    Use begin(statement(write ? BeginWrite : BeginRead));
-    return statusOf(sqlite3_step(begin.s), write);
+    LONG status = ERROR_SUCCESS;
+    {
+        Use begin(statement(write ? BeginWrite : BeginRead));
+        status = statusOf(sqlite3_step(begin.s), write);
+    }
+    // The file may have been replaced while we waited for the others.
+    if (status == ERROR_SUCCESS && write && !stillAtPath()) {
+        stale = true;
+        return end(ERROR_CANTWRITE);
+    }
+    return status;
 }
 
-// Commits on success, else rolls back; the status of the whole.
+// Commits on success, else rolls back; the status of the whole. A write is
+// stored only when the file it went into is still the one at the path.
 LONG Database::end(LONG status)
 {
     if (status == ERROR_SUCCESS) {
         Use commit(statement(Commit));
         status = statusOf(sqlite3_step(commit.s), writing);
+        if (status == ERROR_SUCCESS && writing && !stillAtPath()) {
+            stale = true;
+            status = ERROR_CANTWRITE;
+        }
     }
     if (status != ERROR_SUCCESS && !sqlite3_get_autocommit(db)) {
         Use rollback(statement(Rollback));

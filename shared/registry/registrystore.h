@@ -95,12 +95,23 @@ private:
     sqlite3_stmt *statement(int which);
     LONG begin(bool write);
     LONG end(LONG status);
+    // Whether the file at the path is still the database this connection
+    // has open, and ours.
+    bool stillAtPath() const;
+    // Closes a connection whose file is no longer at the path: its log and
+    // log index there are removed, never applied to what is there now.
+    void closeAbandoned();
 
     sqlite3 *db = nullptr;
     std::vector<sqlite3_stmt *> statements;
     QString path;
     quint64 device = 0;
     quint64 inode = 0;
+    // The log and its index as this connection opened them; 0 when not known.
+    quint64 walDevice = 0, walInode = 0;
+    quint64 shmDevice = 0, shmInode = 0;
+    // Set when a write found the file replaced: the next call opens afresh.
+    bool stale = false;
     bool writing = false;
 };
 

@@ -19,6 +19,8 @@
 
 #include <cstdio>
 #include <ctime>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -34,6 +36,8 @@ const int writerValues = 500;
 const int largeCount = 10000;
 const int carryPrograms = 8;
 const int carryValues = 3000;
+// Writes that must fail after the store was replaced before the writer stops.
+const int failedWrites = 20;
 // The caller's value before a read that must not touch it.
 const QVariant untouched = QStringLiteral("caller's own");
 
@@ -135,6 +139,47 @@ QByteArray formerTestKey(const QJsonArray &values)
     return formerStore({{QStringLiteral("HKEY_LOCAL_MACHINE\\Software"), {}},
                         {QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Tarrow"), {}},
                         {QStringLiteral("HKEY_LOCAL_MACHINE\\") + QLatin1String(testKey), values}});
+}
+
+// Another program's SQLite file, made beside the store (same file system,
+// so that it can be moved over it): a table of its own with one row.
+QByteArray makeForeign(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK
+        || sqlite3_exec(db, "CREATE TABLE notes (text); INSERT INTO notes VALUES ('kept')", nullptr, nullptr, nullptr)
+            != SQLITE_OK) {
+        sqlite3_close(db);
+        return QByteArray();
+    }
+    sqlite3_close(db);
+    return readAll(path);
+}
+
+// The tables of the file at the path and the foreign table's rows, read
+// with nothing beside it (a log there would be taken for its own).
+QStringList foreignContent(const QString &path)
+{
+    const QStringList besides = {path + QLatin1String("-wal"), path + QLatin1String("-shm"),
+                                 path + QLatin1String("-journal")};
+    QStringList found;
+    for (const QString &b : besides)
+        if (QFile::exists(b))
+            found << QStringLiteral("beside it: ") + b;
+    if (!found.isEmpty())
+        return found;
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *s = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema UNION ALL SELECT text FROM notes", -1, &s, nullptr)
+        == SQLITE_OK)
+        while (sqlite3_step(s) == SQLITE_ROW)
+            found << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(s, 0)));
+    else
+        found << QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return found;
 }
 
 // Comparable between programs.
@@ -583,6 +628,180 @@ private slots:
         if (former)
             QVERIFY(storedRows("SELECT count(*) FROM reg_carried_over UNION ALL SELECT count(*) FROM reg_values")
                     == QStringList({QStringLiteral("0"), QStringLiteral("0")}));
+    }
+
+    // Another program's database put in the store's place while this
+    // program has the store open, moved over it or written into the same
+    // file: the calls after it fail, and that file keeps its own table, with
+    // no log of ours left beside it to be taken for its own.
+    void replacedUnderUs_data()
+    {
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("moved over") << true;
+        QTest::newRow("written into") << false;
+    }
+    void replacedUnderUs()
+    {
+        QFETCH(bool, moved);
+        QCOMPARE(modRegistry::WriteRegistryValue(key, QStringLiteral("Before"), 4, 1), ERROR_SUCCESS);
+        const QString store = storeFilePath();
+        QVERIFY(QFile::exists(store + QLatin1String("-wal")));
+        const QString other = config->filePath(QStringLiteral("tarrow/notes.sqlite"));
+        const QByteArray foreign = makeForeign(other);
+        QVERIFY(!foreign.isEmpty());
+        if (moved) {
+            QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(store).constData()), 0);
+        } else {
+            struct stat before {}, after {};
+            QCOMPARE(::stat(QFile::encodeName(store).constData(), &before), 0);
+            QFile f(store);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(f.write(foreign), foreign.size());
+            f.close();
+            QCOMPARE(::stat(QFile::encodeName(store).constData(), &after), 0);
+            QCOMPARE(after.st_ino, before.st_ino);
+        }
+
+        QVERIFY(modRegistry::WriteRegistryValue(key, QStringLiteral("After"), 4, 2) != ERROR_SUCCESS);
+        modRegistry::SetRegistryValue(QString::fromLatin1(testKey), QStringLiteral("After"), 3, 4);
+        modRegistry::CreateRegistryKey(QStringLiteral("Software\\Other"), HKEY_LOCAL_MACHINE);
+        QVariant read = untouched;
+        QVERIFY(modRegistry::QueryRegistryValue(key, QStringLiteral("Before"), read) != ERROR_SUCCESS);
+        QCOMPARE(read, untouched);
+        QCOMPARE(readAll(store), foreign);
+        QCOMPARE(foreignContent(store), QStringList({QStringLiteral("notes"), QStringLiteral("kept")}));
+    }
+
+    // A program writing without pause when another program's database is
+    // moved over the store: every write it starts after the move is
+    // reported as failed, and the moved file keeps its own table.
+    void movedOverUnderWriter()
+    {
+        const QString store = storeFilePath();
+        const QString other = config->filePath(QStringLiteral("tarrow/notes.sqlite"));
+        const QByteArray foreign = makeForeign(other);
+        QVERIFY(!foreign.isEmpty());
+        const std::unique_ptr<QProcess> started(startChild(QStringLiteral("movedOverWriter"), QStringLiteral("0")));
+        QProcess &child = *started;
+        QVERIFY(child.waitForStarted());
+        QByteArray log;
+        while (log.count('\n') < 50 && child.state() == QProcess::Running) {
+            child.waitForReadyRead(10000);
+            log += child.readAllStandardError();
+        }
+        QVERIFY2(log.count('\n') >= 50, log.constData());
+        const qint64 moving = monotonicNs();
+        QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(store).constData()), 0);
+        const qint64 moved = monotonicNs();
+        QVERIFY(child.waitForFinished(120000));
+        log += child.readAllStandardError();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 (log.right(300) + child.readAllStandardOutput()).constData());
+        // The one write under way at the move may fail too: it went into
+        // the file that was no longer at the path.
+        int stored = 0, failed = 0, failedBefore = 0;
+        for (const QByteArray &line : log.trimmed().split('\n')) {
+            const QList<QByteArray> fields = line.split(' ');
+            QCOMPARE(fields.size(), 2);
+            const qint64 start = fields[0].toLongLong();
+            if (fields[1].toInt() == ERROR_SUCCESS) {
+                QVERIFY2(start < moved, line.constData());
+                ++stored;
+            } else {
+                failedBefore += start < moving;
+                ++failed;
+            }
+        }
+        QVERIFY2(failedBefore <= 1, log.constData());
+        QVERIFY(stored >= 50);
+        QCOMPARE(failed, failedWrites);
+        QCOMPARE(readAll(store), foreign);
+        QCOMPARE(foreignContent(store), QStringList({QStringLiteral("notes"), QStringLiteral("kept")}));
+    }
+
+    // Run by movedOverUnderWriter in a process of its own; skipped otherwise.
+    void movedOverWriter()
+    {
+        if (!qEnvironmentVariableIsSet("TARROW_REGISTRY_CHILD") || qEnvironmentVariable("TARROW_REGISTRY_WRITER") != "0")
+            QSKIP("runs only as the writer under which the store is replaced");
+        HKEY h = 0;
+        QCOMPARE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, testKey, 0, modRegistry::keyAccess, &h), ERROR_SUCCESS);
+        int failures = 0;
+        for (int i = 0; failures < failedWrites && i < 1000000; ++i) {
+            const qint64 start = monotonicNs();
+            const LONG status = modRegistry::WriteRegistryValue(h, QStringLiteral("m%1").arg(i), 4, i);
+            fprintf(stderr, "%lld %d\n", static_cast<long long>(start), int(status));
+            fflush(stderr);
+            failures += status != ERROR_SUCCESS;
+        }
+        RegCloseKey(h);
+        QCOMPARE(failures, failedWrites);
+    }
+
+    // A former store file that is not a regular file, or larger than any
+    // store, is not read: the calls fail at once (no wait on a FIFO with no
+    // writer, no endless read of /dev/zero), nothing is carried over, and
+    // the file stays as it is. The calls run in a program of their own, so
+    // that a hang ends with it.
+    void formerStoreNotRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a FIFO") << QStringLiteral("fifo");
+        QTest::newRow("a link to /dev/zero") << QStringLiteral("zero");
+        QTest::newRow("larger than any store") << QStringLiteral("large");
+    }
+    void formerStoreNotRead()
+    {
+        QFETCH(QString, kind);
+        useEmptyConfig();
+        const QString former = formerStoreFilePath();
+        QVERIFY(QDir().mkpath(QFileInfo(former).absolutePath()));
+        QByteArray content;
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(former).constData(), 0600), 0);
+        } else if (kind == QLatin1String("zero")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), former));
+        } else {
+            // A store that would be carried over, but for its size.
+            content = formerTestKey({formerValue(QStringLiteral("Big"), 4, littleEndian(1))})
+                + QByteArray(17 << 20, ' ');
+            writeFile(former, content);
+        }
+        const std::unique_ptr<QProcess> started(startChild(QStringLiteral("formerStoreReader"),
+                                                           QStringLiteral("former")));
+        QProcess &child = *started;
+        QVERIFY(child.waitForStarted());
+        if (!child.waitForFinished(60000)) {
+            child.kill();
+            child.waitForFinished(10000);
+            QFAIL("the registry calls did not end");
+        }
+        const QByteArray log = child.readAllStandardOutput() + child.readAllStandardError();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, log.constData());
+        QCOMPARE(storedRows("SELECT count(*) FROM reg_carried_over UNION ALL SELECT count(*) FROM reg_values"),
+                 QStringList({QStringLiteral("0"), QStringLiteral("0")}));
+        struct stat st {};
+        QCOMPARE(::lstat(QFile::encodeName(former).constData(), &st), 0);
+        if (kind == QLatin1String("fifo"))
+            QVERIFY(S_ISFIFO(st.st_mode));
+        else if (kind == QLatin1String("zero"))
+            QCOMPARE(QFileInfo(former).symLinkTarget(), QStringLiteral("/dev/zero"));
+        else
+            QCOMPARE(readAll(former), content);
+    }
+
+    // Run by formerStoreNotRead in a process of its own; skipped otherwise.
+    void formerStoreReader()
+    {
+        if (!qEnvironmentVariableIsSet("TARROW_REGISTRY_CHILD")
+            || qEnvironmentVariable("TARROW_REGISTRY_WRITER") != "former")
+            QSKIP("runs only as the program that meets the former store");
+        HKEY h = 0;
+        QVERIFY(RegCreateKeyExA(HKEY_LOCAL_MACHINE, testKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                                nullptr, &h, nullptr)
+                != ERROR_SUCCESS);
+        QVERIFY(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ, &h) != ERROR_SUCCESS);
+        modRegistry::SetRegistryValue(QString::fromLatin1(testKey), QStringLiteral("Big"), 2, 4);
     }
 
     // Two programs writing at once keep each other's values.
