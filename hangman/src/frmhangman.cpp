@@ -265,7 +265,6 @@ void frmHangman::NewWord()
         return;
     }
     m_rules.playWord(lblHome->text());
-    lblHome->setText(m_rules.word());
     lblword->setText(m_rules.row());
 }
 
