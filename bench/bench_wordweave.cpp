@@ -183,7 +183,8 @@ int main(int argc, char *argv[])
     window.FindAllWords();
 
     // The data control's part: the same query refreshed, nothing else.
-    tarrow::DataControl control(QStringLiteral("probe"), QStringLiteral("French.mdb"), wordweave::computerListQuery(), 2);
+    tarrow::DataControl control(QStringLiteral("probe"), QStringLiteral("French.mdb"),
+                                window.rules().lookup().listQuery(), 2);
     control.refresh();
     // A data control keeps a query's rows while the file is unchanged; a
     // commit by another program before each timed read makes it read them

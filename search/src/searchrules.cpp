@@ -1,5 +1,8 @@
 #include "searchrules.h"
 
+#include "game/letters.h"
+#include "game/random.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -44,38 +47,59 @@ QString readSelection(int startRow, int startColumn, int endRow, int endColumn,
     return word;
 }
 
-QString lookupQuery(const QString &wordTable, const QString &wordField)
+SearchRules::SearchRules(QString &languageSide) : m_lookup(languageSide) { m_cells.fill(QString()); }
+
+QString SearchRules::letterTableProblem(const QStringList &letters)
 {
-    if (wordField.toLower() == QLatin1String("word")) {
-        // The table name is the program's own ("Default" is a keyword in SQL).
-        return QStringLiteral("select Word, ID from \"%1\" where %2 = ?;").arg(wordTable, wordField);
+    return tarrow::letterTableProblem(letters, kMaxLetters);
+}
+
+void SearchRules::setLetters(const QStringList &letters)
+{
+    m_letterCount = int(std::min<qsizetype>(letters.size(), kMaxLetters));
+    // Entries past the table keep what they held: nothing reads them.
+    for (int i = 0; i < m_letterCount; ++i)
+        m_alphabet[std::size_t(i)] = letters[i];
+}
+
+void SearchRules::rollLetters()
+{
+    // Without letters there is nothing to deal from: the cells stay.
+    if (m_letterCount >= 1) {
+        for (QString &cell : m_cells)
+            cell = m_alphabet[std::size_t(tarrow::drawLetterIndex(m_letterCount, tarrow::rnd()))];
     }
-    return QStringLiteral("select TargetWord as Word, WordID as ID from Words where TargetWord = ?;");
+    clearSelection();
 }
 
-QString wordListQuery(const QString &wordField, const QString &wordTable)
+bool SearchRules::choose(int row, int column)
 {
-    return QStringLiteral("select ") + wordField + QStringLiteral(" as word, WordID as ID from ") + wordTable +
-           QStringLiteral(" where category <> 'Letter' and ") + wordField + QStringLiteral(" is not null order by ") +
-           wordField + QLatin1Char(';');
-}
-
-bool SearchGame::choose(int row, int column)
-{
-    if (startColumn == -1 || endColumn != -1) {
-        endColumn = endRow = -1;
-        startColumn = column;
-        startRow = row;
+    if (m_startColumn == -1 || m_endColumn != -1) {
+        m_endColumn = m_endRow = -1;
+        m_startColumn = column;
+        m_startRow = row;
         return false;
     }
-    endColumn = column;
-    endRow = row;
+    m_endColumn = column;
+    m_endRow = row;
     return true;
 }
 
-void SearchGame::clearSelection() { startColumn = startRow = endColumn = endRow = -1; }
+void SearchRules::clearSelection() { m_startColumn = m_startRow = m_endColumn = m_endRow = -1; }
 
-Verdict SearchGame::judge() const
+void SearchRules::readSelectedWord(const std::function<void(int row, int column)> &visit)
+{
+    m_currentWord = readSelection(m_startRow, m_startColumn, m_endRow, m_endColumn, [&](int row, int column) {
+        if (visit)
+            visit(row, column);
+        // A selection reaches no cell off the grid; were it to, it reads nothing there.
+        if (row < 0 || row >= kGridRows || column < 0 || column >= kGridColumns)
+            return QString();
+        return cell(row, column);
+    });
+}
+
+Verdict SearchRules::judge() const
 {
     if (m_currentWord.size() < 3)
         return Verdict::TooShort;
@@ -84,13 +108,13 @@ Verdict SearchGame::judge() const
     return Verdict::LookUp;
 }
 
-void SearchGame::accept()
+void SearchRules::accept()
 {
     m_wordsFound += QLatin1Char(' ') + m_currentWord + QLatin1Char(' ');
     ++m_playerScore;
 }
 
-void SearchGame::newRound()
+void SearchRules::newRound()
 {
     m_playerScore = 0;
     m_wordsFound.clear();

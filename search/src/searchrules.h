@@ -1,10 +1,16 @@
 #pragma once
-// The rules of Word Search without any window: reading a selection between
-// two cells, the judging of a word, the look-up queries and the state of one
-// game (selection, last word, score, words found).
+// The rules of Word Search without any window: the letters in memory, the
+// deal and the grid it fills, the selection between two cells and the word
+// read from it, the judging of a word, the look-ups, and the state of one
+// round (last word, score, words found).
+#include "game/wordlookup.h"
+#include "settings/settings.h"
+
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
+#include <array>
 #include <functional>
 
 namespace search {
@@ -33,13 +39,6 @@ int rowHeightTwips(int gridHeightTwips, int rows);
 QString readSelection(int startRow, int startColumn, int endRow, int endColumn,
                       const std::function<QString(int row, int column)> &cellText);
 
-// The look-up of a word ("?" is the word). Before the first return from the
-// authoring window the table and field of the start-up (Default, Word);
-// afterwards always the target words of Words.
-QString lookupQuery(const QString &wordTable, const QString &wordField);
-// The word list of a side, made on the return from the authoring window.
-QString wordListQuery(const QString &wordField, const QString &wordTable);
-
 // What the judging of a word does before any look-up.
 enum class Verdict {
     TooShort,     // fewer than 3 characters: message and "wrong"
@@ -47,25 +46,44 @@ enum class Verdict {
     LookUp,       // ask the dictionary
 };
 
-// The state of one game.
-class SearchGame {
+using Alphabet = std::array<QString, kMaxLetters>;
+
+class SearchRules {
 public:
-    // The look-up names, program-wide in effect since there is one game.
-    QString wordTable = QStringLiteral("Default");
-    QString wordField = QStringLiteral("Word");
+    // languageSide: where the program keeps the side its word recordings follow.
+    explicit SearchRules(QString &languageSide = tarrow::globals().languageSide);
+
+    // Where the look-ups go; the authoring steps change it.
+    tarrow::WordLookup &lookup() { return m_lookup; }
+    const tarrow::WordLookup &lookup() const { return m_lookup; }
+
+    // What makes a letter table unusable here ("" when it is fine).
+    static QString letterTableProblem(const QStringList &letters);
+    // Takes a letter table (lower-cased, checked with letterTableProblem).
+    void setLetters(const QStringList &letters);
+    const Alphabet &alphabet() const { return m_alphabet; }
+    int letterCount() const { return m_letterCount; }
+
+    // Deals the 64 cells row by row from the program's random source and
+    // clears the selection.
+    void rollLetters();
+    const QString &cell(int row, int column) const { return m_cells[std::size_t(row * kGridColumns + column)]; }
 
     // The selection: -1 when a cell is not chosen.
-    int startColumn = -1;
-    int startRow = -1;
-    int endColumn = -1;
-    int endRow = -1;
-
+    int startRow() const { return m_startRow; }
+    int startColumn() const { return m_startColumn; }
+    int endRow() const { return m_endRow; }
+    int endColumn() const { return m_endColumn; }
+    bool selectionStarted() const { return m_startColumn != -1 && m_endColumn == -1; }
     // A cell chosen by the player. The first choice of a selection stores the
     // start cell and returns false; the second stores the end cell and
     // returns true: the word can be read.
     bool choose(int row, int column);
     void clearSelection();
-    bool selectionStarted() const { return startColumn != -1 && endColumn == -1; }
+
+    // Reads the word of the finished selection from the grid into the
+    // current word. visit, when given, is told each cell read, in order.
+    void readSelectedWord(const std::function<void(int row, int column)> &visit = {});
 
     // The word read from the last selection; "" before the first.
     const QString &currentWord() const { return m_currentWord; }
@@ -82,11 +100,15 @@ public:
     // Each word found stands between two blanks.
     const QString &wordsFound() const { return m_wordsFound; }
 
-    // While the field reads "word" the look-up keeps its start-up form.
-    bool startupLookup() const { return wordField.toLower() == QLatin1String("word"); }
-    QString lookupQuery() const { return search::lookupQuery(wordTable, wordField); }
-
 private:
+    tarrow::WordLookup m_lookup;
+    Alphabet m_alphabet;
+    int m_letterCount = 0;
+    std::array<QString, kGridRows * kGridColumns> m_cells;
+    int m_startRow = -1;
+    int m_startColumn = -1;
+    int m_endRow = -1;
+    int m_endColumn = -1;
     QString m_currentWord;
     qint64 m_playerScore = 0; // a long game cannot overflow it
     QString m_wordsFound;

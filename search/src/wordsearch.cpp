@@ -4,9 +4,7 @@
 #include "data/dictionary.h"
 #include "data/pointat.h"
 #include "frame.h"
-#include "game/letters.h"
 #include "game/lettertable.h"
-#include "settings/settings.h"
 #include "sound/sound.h"
 #include "sound/wordsound.h"
 #include "widgets/clickablepicture.h"
@@ -96,7 +94,7 @@ WordSearch::WordSearch(QWidget *parent) : GameWindow(searchAuthoring(), parent)
                                       2, this);
     lblWordId = dbWords->bindLabel(QStringLiteral("ID"));
     dbLetters = new tarrow::DataControl(QStringLiteral("dbLetters"), tarrow::kDefaultDictionary,
-                                        QStringLiteral("HomeLetters"), 2, this);
+                                        m_rules.lookup().letterTable(), 2, this);
     lblLetters = dbLetters->bindLabel(QStringLiteral("Word"));
 
     tarrow::setBackgroundPicture(this, QStringLiteral(":/search/sky.rgb32"), QColor(186, 218, 246));
@@ -119,9 +117,7 @@ void WordSearch::StartWordSearch()
     beginSplash(QStringLiteral(":/search/splash.rgb32"), 5985, 3735, QStringLiteral("Word Search is starting"));
 
     ReadSettings();
-    m_game.wordTable = QStringLiteral("Default");
-    m_game.wordField = QStringLiteral("Word");
-    tarrow::globals().languageSide = QStringLiteral("home");
+    m_rules.lookup().reset();
     LayOutGrid();
     tarrow::seedRandomFromTimer();
     LoadLetters();
@@ -155,33 +151,37 @@ void WordSearch::LayOutGrid()
 void WordSearch::LoadLetters()
 {
     const QStringList letters = tarrow::loadLetterTable(*dbLetters, *lblLetters);
-    const QString problem = tarrow::letterTableProblem(letters, kMaxLetters);
+    const QString problem = SearchRules::letterTableProblem(letters);
     if (!problem.isEmpty()) {
         // The letters in memory stay as they were: a bad table never deals blanks.
         const QString file = dbLetters->openedPath().isEmpty() ? dbLetters->databaseName() : dbLetters->openedPath();
         throw tarrow::DataError(QStringLiteral("The letter table %1 of \"%2\" cannot be used. %3")
                                     .arg(dbLetters->recordSource(), file, problem));
     }
-    m_letterCount = int(letters.size());
-    for (int i = 0; i < m_letterCount; ++i)
-        m_alphabet[size_t(i)] = letters[i];
+    m_rules.setLetters(letters);
 }
 
 void WordSearch::RollLetters()
 {
+    m_rules.rollLetters();
+    showGrid();
+}
+
+// The grid shows the rules' cells, filled row by row as the deal draws them:
+// the current cell ends on the last one. Those moves are no choices.
+void WordSearch::showGrid()
+{
     for (int row = 0; row < kGridRows; ++row) {
         for (int column = 0; column < kGridColumns; ++column) {
             grLetters->setCurrentCell(row, column);
-            const int k = tarrow::drawLetterIndex(m_letterCount, tarrow::rnd());
-            grLetters->setText(m_alphabet[size_t(k)]);
+            grLetters->setText(m_rules.cell(row, column));
         }
     }
-    m_game.clearSelection();
 }
 
 void WordSearch::NewRound()
 {
-    m_game.newRound();
+    m_rules.newRound();
     showScore();
     txtWordsFound->clear();
     txtWordsFound->repaint();
@@ -190,22 +190,18 @@ void WordSearch::NewRound()
 
 void WordSearch::SelectCell()
 {
-    if (!m_game.choose(grLetters->currentRow(), grLetters->currentColumn()))
+    if (!m_rules.choose(grLetters->currentRow(), grLetters->currentColumn()))
         return;
-    // Reading moves the current cell over the word; those are no choices.
-    m_game.setCurrentWord(readSelection(m_game.startRow, m_game.startColumn, m_game.endRow, m_game.endColumn,
-                                        [this](int row, int column) {
-                                            grLetters->setCurrentCell(row, column);
-                                            return grLetters->text();
-                                        }));
+    // The current cell follows the cells read; those moves are no choices.
+    m_rules.readSelectedWord([this](int row, int column) { grLetters->setCurrentCell(row, column); });
     CheckWord();
-    m_game.clearSelection();
+    m_rules.clearSelection();
 }
 
 void WordSearch::CheckWord()
 {
     const QString title = programTitle();
-    switch (m_game.judge()) {
+    switch (m_rules.judge()) {
     case Verdict::TooShort:
         tarrow::dialogs().message(this, QString::fromLatin1(kTooShortMessage), title, QMessageBox::Ok,
                                   QMessageBox::NoIcon);
@@ -217,9 +213,9 @@ void WordSearch::CheckWord()
         break;
     }
 
-    const QString word = m_game.currentWord();
+    const QString word = m_rules.currentWord();
     try {
-        RunWordQuery(m_game.lookupQuery(), {word});
+        RunWordQuery(m_rules.lookup().lookupQuery(), {word});
     } catch (const tarrow::DataError &error) {
         showError(QStringLiteral("The word \"%1\" cannot be looked up.\n\n%2").arg(word, error.message()));
         return;
@@ -240,8 +236,8 @@ void WordSearch::CheckWord()
 
 void WordSearch::acceptWord()
 {
-    m_game.accept();
-    txtWordsFound->setPlainText(m_game.wordsFound());
+    m_rules.accept();
+    txtWordsFound->setPlainText(m_rules.wordsFound());
     txtWordsFound->verticalScrollBar()->setValue(txtWordsFound->verticalScrollBar()->maximum());
     tarrow::playsound(QStringLiteral("right"));
     showScore();
@@ -249,7 +245,7 @@ void WordSearch::acceptWord()
 
 void WordSearch::showScore()
 {
-    lblScore->setText(QString::number(m_game.playerScore()));
+    lblScore->setText(QString::number(m_rules.playerScore()));
     lblScore->repaint();
 }
 
@@ -263,21 +259,16 @@ QString WordSearch::dictionaryFile() const { return dbLetters->databaseName(); }
 
 QString WordSearch::letterTable() const { return dbLetters->recordSource(); }
 
-void WordSearch::ChooseSide(int index)
-{
-    // Either option: the word recordings come from the target language's folder from now on.
-    Q_UNUSED(index);
-    tarrow::globals().languageSide = QStringLiteral("target");
-}
+void WordSearch::ChooseSide(int index) { m_rules.lookup().chooseSide(index); }
 
 void WordSearch::ReturnFromAuthoring()
 {
-    const bool target = authoring().targetSideChosen();
-    m_game.wordField = target ? QStringLiteral("targetword") : QStringLiteral("homeword");
-    dbLetters->setRecordSource(target ? QStringLiteral("TargetLetters") : QStringLiteral("HomeLetters"));
-    m_game.wordTable = QStringLiteral("words");
+    tarrow::WordLookup &lookup = m_rules.lookup();
+    lookup.returnFromAuthoring(authoring().targetSideChosen());
+    // Read when the authoring window has closed.
+    dbLetters->setRecordSource(lookup.letterTable());
     try {
-        RunWordQuery(wordListQuery(m_game.wordField, m_game.wordTable));
+        RunWordQuery(lookup.sideWordListQuery());
     } catch (const tarrow::DataError &error) {
         // Each look-up sets its own query, so the game plays on.
         showError(error.message());

@@ -5,7 +5,6 @@
 #include "searchrules.h"
 #include "gameframe/gamewindow.h"
 
-#include <array>
 #include <memory>
 
 class QLabel;
@@ -30,9 +29,9 @@ public:
     // dictionary or its letter table cannot be used; the window stays hidden.
     void StartWordSearch();
 
-    // State, read by tests.
-    const SearchGame &game() const { return m_game; }
-    int letterCount() const { return m_letterCount; }
+    // The round, read by tests.
+    const SearchRules &rules() const { return m_rules; }
+    int letterCount() const { return m_rules.letterCount(); }
     QString unknownWordPrompt() const { return m_unknownWordPrompt; }
     // The file and the letter table the grid is dealt from.
     QString dictionaryFile() const;
@@ -57,6 +56,7 @@ private:
     void RunWordQuery(const QString &query, const QVariantList &values = {});
     void acceptWord();
     void showScore();
+    void showGrid();
 
     // Visible controls.
     QLabel *cmdRoll;
@@ -76,9 +76,7 @@ private:
     tarrow::DataControl *dbLetters;
     tarrow::BoundLabel *lblLetters;
 
-    SearchGame m_game;
-    std::array<QString, kMaxLetters> m_alphabet;
-    int m_letterCount = 0;
+    SearchRules m_rules;
     QString m_unknownWordPrompt;
 };
 

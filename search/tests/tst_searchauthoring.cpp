@@ -96,14 +96,14 @@ void TestSearchAuthoring::sides()
     QCOMPARE(w.letterTable(), table);
     QCOMPARE(w.letterCount(), letters);
     QCOMPARE(bed.board().first(), QStringLiteral("c|h|a|t|x|x|x|x"));
-    QVERIFY(!w.game().selectionStarted());
-    QCOMPARE(w.game().wordTable, QStringLiteral("words"));
-    QCOMPARE(w.game().wordField, table == QLatin1String("HomeLetters") ? QStringLiteral("homeword")
-                                                                        : QStringLiteral("targetword"));
+    QVERIFY(!w.rules().selectionStarted());
+    QCOMPARE(w.rules().lookup().wordTable(), QStringLiteral("words"));
+    QCOMPARE(w.rules().lookup().wordField(), table == QLatin1String("HomeLetters") ? QStringLiteral("homeword")
+                                                                                    : QStringLiteral("targetword"));
     // The score and the list are kept, and a word found stays found.
     QCOMPARE(bed.score(), QStringLiteral("1"));
     QCOMPARE(bed.wordsBox()->toPlainText(), QStringLiteral(" cat "));
-    QCOMPARE(w.game().currentWord(), QStringLiteral("cat"));
+    QCOMPARE(w.rules().currentWord(), QStringLiteral("cat"));
     bed.forget();
     bed.click(QStringLiteral("Image2"));
     QVERIFY(bed.dialogs.messages.isEmpty());
@@ -147,7 +147,7 @@ void TestSearchAuthoring::closeBoxAfterChoosingFile()
     QCOMPARE(w.letterTable(), QStringLiteral("HomeLetters"));
     QCOMPARE(bed.board().first(), QStringLiteral("c|h|a|t|x|x|x|x"));
     // The look-up keeps its start-up form, now in the new file's Default.
-    QCOMPARE(w.game().wordField, QStringLiteral("Word"));
+    QCOMPARE(w.rules().lookup().wordField(), QStringLiteral("Word"));
     QCOMPARE(tarrow::globals().languageSide, QStringLiteral("home"));
     bed.forget();
     bed.select(2, 0, 2, 2); // dog: only the new file has it

@@ -67,9 +67,9 @@ void TestSearchGame::startUp()
     QCOMPARE(bed.grid()->currentColumn(), 7);
     QCOMPARE(bed.score(), QStringLiteral("0"));
     QCOMPARE(bed.wordsBox()->toPlainText(), QString());
-    QVERIFY(!w.game().selectionStarted());
-    QCOMPARE(w.game().wordTable, QStringLiteral("Default"));
-    QCOMPARE(w.game().wordField, QStringLiteral("Word"));
+    QVERIFY(!w.rules().selectionStarted());
+    QCOMPARE(w.rules().lookup().wordTable(), QStringLiteral("Default"));
+    QCOMPARE(w.rules().lookup().wordField(), QStringLiteral("Word"));
     QCOMPARE(tarrow::globals().languageSide, QStringLiteral("home"));
     QCOMPARE(tarrow::globals().targetLanguageCode, QStringLiteral("FR"));
     QCOMPARE(w.unknownWordPrompt(), kUnknownPrompt);
@@ -184,6 +184,10 @@ void TestSearchGame::dealIsSeeded()
         *out += bed.board();
     }
     QCOMPARE(again, first);
+    // The window shows the grid the rules deal: the seed 11 gives the grid it always has.
+    QCOMPARE(first.mid(0, 8), QStringList({"e|t|j|r|b|h|w|r", "n|w|h|c|w|k|g|i", "j|a|v|y|i|x|t|w", "i|m|l|a|c|p|k|u",
+                                           "w|x|g|f|g|m|z|b", "y|q|k|j|q|i|c|j", "h|c|n|d|k|p|z|j",
+                                           "e|h|b|w|j|s|k|t"}));
     QVERIFY(other != first);
     QVERIFY(first.mid(0, 8) != first.mid(8));
 }
@@ -238,19 +242,19 @@ void TestSearchGame::selections()
     bed.forget();
 
     bed.clickCell(from.y(), from.x());
-    QVERIFY(w.game().selectionStarted());
+    QVERIFY(w.rules().selectionStarted());
     QVERIFY(bed.player.played.isEmpty());
     bed.clickCell(to.y(), to.x());
-    QCOMPARE(w.game().currentWord(), word);
+    QCOMPARE(w.rules().currentWord(), word);
     QCOMPARE(bed.dialogs.messages, messages);
     QCOMPARE(bed.played(), played);
     QCOMPARE(bed.score(), score);
     QCOMPARE(bed.wordsBox()->toPlainText(), score == QLatin1String("1") ? QLatin1Char(' ') + word + QLatin1Char(' ')
                                                                          : QString());
     // Whatever the judgement, the next choice starts a new selection.
-    QVERIFY(!w.game().selectionStarted());
-    QCOMPARE(w.game().startColumn, -1);
-    QCOMPARE(w.game().endColumn, -1);
+    QVERIFY(!w.rules().selectionStarted());
+    QCOMPARE(w.rules().startColumn(), -1);
+    QCOMPARE(w.rules().endColumn(), -1);
 }
 
 void TestSearchGame::keyboardChoice()
@@ -262,12 +266,12 @@ void TestSearchGame::keyboardChoice()
     bed.forget();
     // The deal leaves the current cell on row 7, column 7: owl reads upwards.
     QTest::keyClick(bed.grid(), Qt::Key_Return);
-    QVERIFY(w.game().selectionStarted());
+    QVERIFY(w.rules().selectionStarted());
     QTest::keyClick(bed.grid(), Qt::Key_Up);
     QTest::keyClick(bed.grid(), Qt::Key_Up);
-    QVERIFY(w.game().selectionStarted());
+    QVERIFY(w.rules().selectionStarted());
     QTest::keyClick(bed.grid(), Qt::Key_Space);
-    QCOMPARE(w.game().currentWord(), QStringLiteral("owl"));
+    QCOMPARE(w.rules().currentWord(), QStringLiteral("owl"));
     QCOMPARE(bed.score(), QStringLiteral("1"));
 }
 
@@ -303,10 +307,10 @@ void TestSearchGame::heldEnterActsOnceAcrossTheBox()
         testbed::repeatKey(bed.grid(), Qt::Key(key), flagged, clock);
     QCOMPARE(bed.dialogs.messages, QStringList{kTooShort});
     QCOMPARE(bed.played(), QStringList{QStringLiteral("wrong.wav")});
-    QVERIFY(!w.game().selectionStarted());
+    QVERIFY(!w.rules().selectionStarted());
     // Let go and press again: a new selection starts.
     testbed::pressAgain(bed.grid(), Qt::Key(key), clock);
-    QVERIFY(w.game().selectionStarted());
+    QVERIFY(w.rules().selectionStarted());
 }
 
 void TestSearchGame::programMovesAreNoChoices()
@@ -320,11 +324,11 @@ void TestSearchGame::programMovesAreNoChoices()
     QCOMPARE(chosen.count(), 2);
     bed.click(QStringLiteral("Image1")); // deals 64 cells
     QCOMPARE(chosen.count(), 2);
-    QVERIFY(!w.game().selectionStarted());
+    QVERIFY(!w.rules().selectionStarted());
     // So the next single click only starts a selection.
     bed.forget();
     bed.clickCell(4, 4);
-    QVERIFY(w.game().selectionStarted());
+    QVERIFY(w.rules().selectionStarted());
     QVERIFY(bed.dialogs.messages.isEmpty());
     QVERIFY(bed.player.played.isEmpty());
 }
@@ -470,9 +474,9 @@ void TestSearchGame::selectionSurvivesTrafficLight()
     bed.forget();
     bed.click(QStringLiteral("Image2"));
     QCOMPARE(bed.dialogs.messages, QStringList{kQuestion});
-    QVERIFY(w.game().selectionStarted());
+    QVERIFY(w.rules().selectionStarted());
     bed.clickCell(5, 7);
-    QCOMPARE(w.game().currentWord(), QStringLiteral("owl"));
+    QCOMPARE(w.rules().currentWord(), QStringLiteral("owl"));
     QCOMPARE(bed.score(), QStringLiteral("1"));
 
     bed.select(0, 0, 0, 1);
@@ -489,7 +493,7 @@ void TestSearchGame::newRound()
     auto &w = bed.start();
     bed.select(0, 0, 0, 2);
     bed.clickCell(3, 3); // a selection in progress
-    QVERIFY(w.game().selectionStarted());
+    QVERIFY(w.rules().selectionStarted());
     // The letters in memory deal the new grid: the file is not read again.
     bed.sql(QStringLiteral("delete from HomeLetters"));
     bed.draws({1.0 - 1e-9});
@@ -499,8 +503,8 @@ void TestSearchGame::newRound()
     QCOMPARE(bed.wordsBox()->toPlainText(), QString());
     QCOMPARE(bed.grid()->cellText(0, 0), QStringLiteral("z"));
     QCOMPARE(bed.grid()->cellText(0, 1), QStringLiteral("a"));
-    QVERIFY(!w.game().selectionStarted());
-    QCOMPARE(w.game().currentWord(), QStringLiteral("cat"));
+    QVERIFY(!w.rules().selectionStarted());
+    QCOMPARE(w.rules().currentWord(), QStringLiteral("cat"));
     QVERIFY(bed.player.played.isEmpty());
     QVERIFY(bed.dialogs.messages.isEmpty());
 }
@@ -538,15 +542,15 @@ void TestSearchGame::twoCharacterLetterReadsWhole()
     auto &w = bed.start();
     bed.forget();
     bed.select(0, 0, 0, 2);
-    QCOMPARE(w.game().currentWord(), QStringLiteral("chat"));
+    QCOMPARE(w.rules().currentWord(), QStringLiteral("chat"));
     QCOMPARE(bed.played(), QStringList({"cd/home/c/1.wav", "right.wav"}));
     bed.select(0, 2, 0, 0);
-    QCOMPARE(w.game().currentWord(), QStringLiteral("tach"));
+    QCOMPARE(w.rules().currentWord(), QStringLiteral("tach"));
     QCOMPARE(bed.score(), QStringLiteral("2"));
     // One two-character cell is still a word of two characters.
     bed.forget();
     bed.select(1, 0, 1, 0);
-    QCOMPARE(w.game().currentWord(), QStringLiteral("ch"));
+    QCOMPARE(w.rules().currentWord(), QStringLiteral("ch"));
     QCOMPARE(bed.dialogs.messages, QStringList{kTooShort});
 }
 
@@ -627,10 +631,10 @@ void TestSearchGame::lookUpFails()
     QVERIFY2(message.contains(QLatin1String("Default")), qPrintable(message));
     QVERIFY(bed.player.played.isEmpty());
     QCOMPARE(bed.score(), QStringLiteral("0"));
-    QVERIFY(!w.game().selectionStarted());
+    QVERIFY(!w.rules().selectionStarted());
     // The game plays on: the next selection starts afresh.
     bed.clickCell(1, 1);
-    QVERIFY(w.game().selectionStarted());
+    QVERIFY(w.rules().selectionStarted());
 }
 
 QTEST_MAIN(TestSearchGame)

@@ -132,7 +132,6 @@ void TestLetters::canMake()
     QFETCH(QString, word);
     QFETCH(QStringList, letters);
     QFETCH(bool, made);
-    QCOMPARE(canMakeFromLetters(word, letters), made);
     QCOMPARE(LetterBag(letters).canMake(word), made);
 }
 

@@ -5,7 +5,6 @@
 #include "data/pointat.h"
 #include "frame.h"
 #include "game/lettertable.h"
-#include "settings/settings.h"
 #include "sound/sound.h"
 #include "sound/wordsound.h"
 #include "widgets/clickablepicture.h"
@@ -134,12 +133,13 @@ Wordweave::Wordweave(QWidget *parent) : GameWindow(wordweaveAuthoring(), parent)
     dbWords = new tarrow::DataControl(QStringLiteral("dbWords"), dictionary, QStringLiteral("Default"), 2, this);
     lblWords = dbWords->bindLabel(QStringLiteral("Word"));
     lblWordId = dbWords->bindLabel(QStringLiteral("ID"));
-    dbLetters = new tarrow::DataControl(QStringLiteral("dbLetters"), dictionary, QStringLiteral("HomeLetters"), 2, this);
+    dbLetters = new tarrow::DataControl(QStringLiteral("dbLetters"), dictionary, m_rules.lookup().letterTable(), 2,
+                                        this);
     lblLetters = dbLetters->bindLabel(QStringLiteral("Word"));
     dbUser = new tarrow::DataControl(QStringLiteral("dbUser"), QString::fromLatin1(kUserDictionary),
-                                     QStringLiteral("UserWords"), 1, this);
+                                     m_rules.userQuery(), 1, this);
     dbUser->setDictionaryKind(tarrow::DictionaryKind::User);
-    lblUser = dbUser->bindLabel(QStringLiteral("HomeWord"));
+    lblUser = dbUser->bindLabel(m_rules.userWordField());
 
     tarrow::setBackgroundPicture(this, QStringLiteral(":/wordweave/background.rgb32"), QColor(8, 14, 64));
 
@@ -156,8 +156,7 @@ void Wordweave::StartWordweave()
     beginSplash(QStringLiteral(":/wordweave/splash.rgb32"), 5985, 3735, QStringLiteral("Wordweave is starting"));
 
     ReadSettings();
-    resetProgramState();
-    tarrow::globals().languageSide = QStringLiteral("home");
+    m_rules.resetLookups();
 
     grLetters->setCellSize(twips(kCellTwips), twips(kCellTwips));
 
@@ -242,8 +241,6 @@ bool Wordweave::eventFilter(QObject *watched, QEvent *event)
     return GameWindow::eventFilter(watched, event);
 }
 
-void Wordweave::CanFormWord(QString &word, int &verdict) const { verdict = m_rules.canFormWord(word) ? 1 : 0; }
-
 void Wordweave::setSearchCaption(const QString &text)
 {
     lblSearch->setText(text);
@@ -252,24 +249,23 @@ void Wordweave::setSearchCaption(const QString &text)
 
 void Wordweave::CheckWord()
 {
-    m_currentWord = normalisedWord(txtEnter->text());
-    if (m_currentWord.size() < kMinWordLength) {
+    m_rules.takeEntry(txtEnter->text());
+    const QString &word = m_rules.currentWord();
+    if (word.size() < kMinWordLength) {
         tarrow::dialogs().message(this, QStringLiteral("Words must have 3 letters or more!"), programTitle(),
                                   QMessageBox::Ok, QMessageBox::NoIcon);
         playsound(QStringLiteral("wrong"));
         return;
     }
-    if (m_rules.alreadyFound(m_currentWord))
+    if (m_rules.currentWordFound())
         return;
-    int verdict = 0;
-    CanFormWord(m_currentWord, verdict);
-    if (verdict == 0)
+    if (!m_rules.canFormCurrentWord())
         return;
 
     setSearchCaption(QStringLiteral("Searching..."));
     bool inDictionary = false;
     try {
-        RunWordQuery(wordLookupQuery(), {m_currentWord});
+        RunWordQuery(m_rules.lookup().lookupQuery(), {word});
         inDictionary = dbWords->recordCount() > 0;
     } catch (const tarrow::DataError &error) {
         setSearchCaption(QString());
@@ -279,14 +275,14 @@ void Wordweave::CheckWord()
     if (inDictionary) {
         dbWords->moveFirst();
         setSearchCaption(QString());
-        tarrow::playWordRecording(m_currentWord, lblWordId->text());
+        tarrow::playWordRecording(word, lblWordId->text());
         acceptWord();
         return;
     }
 
-    userQuery = userLookupQuery();
+    m_rules.lookUpInUserDictionary();
     try {
-        RunUserQuery({m_currentWord});
+        RunUserQuery({word});
     } catch (const tarrow::DataError &error) {
         setSearchCaption(QString());
         showError(error.message());
@@ -301,7 +297,7 @@ void Wordweave::CheckWord()
             return;
         }
         try {
-            AddUserWord(m_currentWord);
+            AddUserWord(word);
         } catch (const tarrow::DataError &error) {
             // Not stored, so not accepted: the entry stays for another try.
             setSearchCaption(QString());
@@ -319,7 +315,7 @@ void Wordweave::acceptWord()
 {
     txtEnter->clear();
     txtEnter->setFocus();
-    m_rules.acceptWord(m_currentWord);
+    m_rules.acceptCurrentWord();
     txtWordsFound->setPlainText(m_rules.foundText());
     playsound(QStringLiteral("right"));
     lblScore->setText(QString::number(m_rules.playerScore()));
@@ -334,7 +330,7 @@ void Wordweave::RunWordQuery(const QString &query, const QVariantList &values)
 void Wordweave::RunUserQuery(const QVariantList &values)
 {
     ensureUserDictionary();
-    dbUser->setRecordSource(userQuery, values);
+    dbUser->setRecordSource(m_rules.userQuery(), values);
     dbUser->refresh();
 }
 
@@ -345,7 +341,7 @@ void Wordweave::AddUserWord(const QString &word)
     dbUser->setRecordSource(QStringLiteral("UserWords"));
     dbUser->refresh();
     dbUser->addNew();
-    dbUser->setField(userWordField, word);
+    dbUser->setField(m_rules.userWordField(), word);
     try {
         dbUser->update();
     } catch (const tarrow::DataError &) {
@@ -400,7 +396,7 @@ void Wordweave::FindAllWords()
     qint64 count = 0;
     bool failed = false;
     try {
-        RunWordQuery(computerListQuery());
+        RunWordQuery(m_rules.lookup().listQuery());
         const tarrow::LetterBag bag(m_rules.cells());
         WordScan scan(bag);
         // The count is shown as it rises, but no more often than the screen shows frames.
@@ -445,21 +441,16 @@ QString Wordweave::letterSource() const { return dbLetters->recordSource(); }
 
 void Wordweave::PrepareForAuthoring() { txtEnter->clear(); }
 
-void Wordweave::ChooseSide(int index)
-{
-    Q_UNUSED(index);
-    // Either option: from now on the word sounds come from the target language's folder.
-    tarrow::globals().languageSide = QStringLiteral("target");
-}
+void Wordweave::ChooseSide(int index) { m_rules.lookup().chooseSide(index); }
 
 void Wordweave::ReturnFromAuthoring()
 {
-    const bool target = authoring().targetSideChosen();
-    wordField = target ? QStringLiteral("targetword") : QStringLiteral("homeword");
-    dbLetters->setRecordSource(target ? QStringLiteral("TargetLetters") : QStringLiteral("HomeLetters"));
-    wordTable = QStringLiteral("words");
+    tarrow::WordLookup &lookup = m_rules.lookup();
+    lookup.returnFromAuthoring(authoring().targetSideChosen());
+    // Read when the authoring window has closed.
+    dbLetters->setRecordSource(lookup.letterTable());
     try {
-        RunWordQuery(sideWordListQuery());
+        RunWordQuery(lookup.sideWordListQuery());
     } catch (const tarrow::DataError &error) {
         showError(error.message());
     }

@@ -38,15 +38,11 @@ public:
     void StartWordweave();
 
     const WordweaveRules &rules() const { return m_rules; }
-    QString currentWord() const { return m_currentWord; }
+    QString currentWord() const { return m_rules.currentWord(); }
     QString unknownWordPrompt() const { return m_unknownWordPrompt; }
     // The dictionary file the game's look-ups read.
     QString dictionaryFile() const;
     QString letterSource() const;
-
-    // The grid test: verdict 1 when word can be laid on the grid; word
-    // leaves trimmed and lower-cased.
-    void CanFormWord(QString &word, int &verdict) const;
 
     // The game's steps of the authoring window.
     void PrepareForAuthoring() override;
@@ -102,7 +98,6 @@ private:
     tarrow::BoundLabel *lblUser;
 
     WordweaveRules m_rules;
-    QString m_currentWord;
     QString m_unknownWordPrompt;
 };
 

@@ -6,53 +6,26 @@
 
 namespace wordweave {
 
-QString userQuery;
-QString userWordField;
-QString wordTable;
-QString wordField;
-
-void resetProgramState()
-{
-    userQuery = QStringLiteral("UserWords");
-    userWordField = QStringLiteral("HomeWord");
-    wordTable = QStringLiteral("Default");
-    wordField = QStringLiteral("Word");
-}
-
-bool usesStartupForms() { return wordField.toLower() == QLatin1String("word"); }
-
-// The names put into these queries are the program's own, never the player's:
-// the player's word is always the bound "?".
-QString wordLookupQuery()
-{
-    if (usesStartupForms())
-        return QStringLiteral("select Word, ID from \"%1\" where %2 = ?;").arg(wordTable, wordField);
-    return QStringLiteral("select TargetWord as Word, WordID as ID from Words where TargetWord = ?;");
-}
-
-QString userLookupQuery()
-{
-    return QStringLiteral("select %1 from UserWords where %1 = ?;").arg(userWordField);
-}
-
-QString computerListQuery()
-{
-    if (usesStartupForms())
-        return QStringLiteral("select word,id from \"default\" order by word;");
-    return QStringLiteral("select targetword as word, wordid as id from words where (targetword is not null) and "
-                          "category <> 'Letter' order by targetword;");
-}
-
-QString sideWordListQuery()
-{
-    return QStringLiteral("select %1 as word, WordID as ID from %2 where category <> 'Letter' and %1 is not null "
-                          "order by %1;")
-        .arg(wordField, wordTable);
-}
-
 QString normalisedWord(const QString &entry) { return entry.trimmed().toLower(); }
 
-WordweaveRules::WordweaveRules() { m_cells.fill(QString()); }
+WordweaveRules::WordweaveRules(QString &languageSide)
+    : m_lookup(languageSide), m_userQuery(QStringLiteral("UserWords")), m_userWordField(QStringLiteral("HomeWord"))
+{
+    m_cells.fill(QString());
+}
+
+void WordweaveRules::resetLookups()
+{
+    m_lookup.reset();
+    m_userQuery = QStringLiteral("UserWords");
+    m_userWordField = QStringLiteral("HomeWord");
+}
+
+// The field is the program's own; the player's word is always the bound "?".
+QString WordweaveRules::userLookupQuery() const
+{
+    return QStringLiteral("select %1 from UserWords where %1 = ?;").arg(m_userWordField);
+}
 
 QString WordweaveRules::letterTableProblem(const QStringList &letters)
 {
@@ -73,9 +46,7 @@ void WordweaveRules::rollLetters()
         return;
     for (int i = 0; i < kGridSize * kGridSize; ++i) {
         const int k = tarrow::drawLetterIndex(m_letterCount, tarrow::rnd());
-        const QString &letter = m_alphabet[std::size_t(k)];
-        m_cells[std::size_t(i)] = letter;
-        m_codes[std::size_t(i)] = letter.isEmpty() ? 0 : letter.at(0).unicode();
+        m_cells[std::size_t(i)] = m_alphabet[std::size_t(k)];
     }
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // Wordweave's rules, with no window: the letters in memory, the deal, the
-// grid test, the player's words and score, and the texts of the queries.
+// grid test, the word being judged, the player's words and score, and where
+// the look-ups of both dictionaries go.
 #include "game/letters.h"
+#include "game/wordlookup.h"
+#include "settings/settings.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,26 +13,6 @@
 #include <array>
 
 namespace wordweave {
-
-// Program-wide state of the game: where the look-ups go.
-extern QString userQuery;     // record source of the user-dictionary look-up
-extern QString userWordField; // the field of UserWords holding a word
-extern QString wordTable;     // "Default" until the authoring window's Return, then "words"
-extern QString wordField;     // "Word" until then, then "targetword" or "homeword"
-
-// Sets the four to their start-up values.
-void resetProgramState();
-// While wordField reads "word" the look-ups keep their start-up forms.
-bool usesStartupForms();
-
-// The main-dictionary look-up of one word (the one "?"), as Word and ID.
-QString wordLookupQuery();
-// The user-dictionary look-up of one word (the one "?").
-QString userLookupQuery();
-// The computer's list: every word with its ID, in word order.
-QString computerListQuery();
-// The word list of the side that the authoring window's Return leaves in place.
-QString sideWordListQuery();
 
 constexpr int kGridSize = 4;
 constexpr int kAlphabetSize = 151;
@@ -42,7 +25,24 @@ QString normalisedWord(const QString &entry);
 
 class WordweaveRules {
 public:
-    WordweaveRules();
+    // languageSide: where the program keeps the side its word recordings follow.
+    explicit WordweaveRules(QString &languageSide = tarrow::globals().languageSide);
+
+    // The start-up state of the look-ups: the main dictionary's Default by
+    // its Word, the user dictionary's whole table.
+    void resetLookups();
+    // Where the main-dictionary look-ups go; the authoring steps change it.
+    tarrow::WordLookup &lookup() { return m_lookup; }
+    const tarrow::WordLookup &lookup() const { return m_lookup; }
+    // The record source of the user-dictionary look-up: the table UserWords
+    // until a word is first looked up there.
+    const QString &userQuery() const { return m_userQuery; }
+    // The field of UserWords holding a word.
+    const QString &userWordField() const { return m_userWordField; }
+    // The user-dictionary look-up of one word (the one "?").
+    QString userLookupQuery() const;
+    // Points the user-dictionary look-up at the word being judged.
+    void lookUpInUserDictionary() { m_userQuery = userLookupQuery(); }
 
     // What makes a letter table unusable here ("" when it is fine).
     static QString letterTableProblem(const QStringList &letters);
@@ -54,14 +54,22 @@ public:
     // Deals the sixteen cells row by row from the program's random source.
     void rollLetters();
     const QString &cell(int row, int column) const { return m_cells[std::size_t(row * kGridSize + column)]; }
-    // The character code of the first character of a cell's letter.
-    int cellCode(int row, int column) const { return m_codes[std::size_t(row * kGridSize + column)]; }
     QStringList cells() const;
 
     // Whether word can be laid on the grid with each cell used at most once:
     // some split of it into the grid's letters. word leaves trimmed and in
     // lower case. The empty word cannot.
     bool canFormWord(QString &word) const;
+
+    // The entry becomes the word being judged, trimmed and in lower case.
+    void takeEntry(const QString &entry) { m_currentWord = normalisedWord(entry); }
+    // The word being judged; "" before the first.
+    const QString &currentWord() const { return m_currentWord; }
+    // The grid test on the word being judged.
+    bool canFormCurrentWord() { return canFormWord(m_currentWord); }
+    bool currentWordFound() const { return alreadyFound(m_currentWord); }
+    // The word being judged is accepted: listed, one point more.
+    void acceptCurrentWord() { acceptWord(m_currentWord); }
 
     // The found-words text: " word " for each word the player found, or the
     // computer's list.
@@ -76,10 +84,13 @@ public:
     void newRound();
 
 private:
+    tarrow::WordLookup m_lookup;
+    QString m_userQuery;
+    QString m_userWordField;
     Alphabet m_alphabet;
     int m_letterCount = 0;
     std::array<QString, kGridSize * kGridSize> m_cells;
-    std::array<int, kGridSize * kGridSize> m_codes{};
+    QString m_currentWord;
     QString m_found;
     qint64 m_score = 0;
 };

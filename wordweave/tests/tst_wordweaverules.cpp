@@ -130,7 +130,7 @@ private slots:
         rules.rollLetters();
         QCOMPARE(rules.cells(), cells);
         for (int i = 0; i < 16; ++i)
-            QCOMPARE(rules.cellCode(i / 4, i % 4), int(cells[i].at(0).unicode()));
+            QCOMPARE(rules.cell(i / 4, i % 4), cells[i]);
     }
 
     // Over many seeded deals the two end letters of the table come up about
@@ -186,7 +186,8 @@ private slots:
 
     void judging()
     {
-        WordweaveRules rules;
+        QString side;
+        WordweaveRules rules(side);
         QCOMPARE(wordweave::normalisedWord(QStringLiteral("  Cat ")), QStringLiteral("cat"));
         rules.acceptWord(QStringLiteral("cat"));
         rules.acceptWord(QStringLiteral("dog"));
@@ -221,20 +222,115 @@ private slots:
 
     void queries()
     {
-        wordweave::resetProgramState();
-        QVERIFY(wordweave::usesStartupForms());
-        QCOMPARE(wordweave::wordLookupQuery(), QStringLiteral("select Word, ID from \"Default\" where Word = ?;"));
-        QCOMPARE(wordweave::computerListQuery(), QStringLiteral("select word,id from \"default\" order by word;"));
-        QCOMPARE(wordweave::userLookupQuery(), QStringLiteral("select HomeWord from UserWords where HomeWord = ?;"));
-        wordweave::wordField = QStringLiteral("homeword");
-        wordweave::wordTable = QStringLiteral("words");
-        QVERIFY(!wordweave::usesStartupForms());
-        QCOMPARE(wordweave::wordLookupQuery(),
+        QString side;
+        WordweaveRules rules(side);
+        rules.resetLookups();
+        const tarrow::WordLookup &lookup = rules.lookup();
+        QVERIFY(lookup.startupForms());
+        QCOMPARE(lookup.lookupQuery(), QStringLiteral("select Word, ID from \"Default\" where Word = ?;"));
+        QCOMPARE(lookup.listQuery(), QStringLiteral("select word,id from \"default\" order by word;"));
+        QCOMPARE(rules.userLookupQuery(), QStringLiteral("select HomeWord from UserWords where HomeWord = ?;"));
+        rules.lookup().returnFromAuthoring(false);
+        QVERIFY(!lookup.startupForms());
+        QCOMPARE(lookup.lookupQuery(),
                  QStringLiteral("select TargetWord as Word, WordID as ID from Words where TargetWord = ?;"));
-        QCOMPARE(wordweave::sideWordListQuery(),
+        QCOMPARE(lookup.listQuery(), QStringLiteral("select targetword as word, wordid as id from words where "
+                                                    "(targetword is not null) and category <> 'Letter' order by "
+                                                    "targetword;"));
+        QCOMPARE(lookup.sideWordListQuery(),
                  QStringLiteral("select homeword as word, WordID as ID from words where category <> 'Letter' and "
                                 "homeword is not null order by homeword;"));
-        wordweave::resetProgramState();
+    }
+
+    // The look-up state through the authoring steps: the side options
+    // clicked, then Return with the Target option selected or not, or the
+    // close box (no Return). The user dictionary's look-up never changes
+    // with them.
+    void lookupThroughAuthoring_data()
+    {
+        QTest::addColumn<QString>("clicks");
+        QTest::addColumn<int>("returnedWith"); // -1: no Return; else whether Target was selected then
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("letters");
+        QTest::addColumn<QString>("side");
+        QTest::addColumn<QString>("sideList");
+        const QString none;
+        const QString homeList = QStringLiteral("select homeword as word, WordID as ID from words where category <> "
+                                                "'Letter' and homeword is not null order by homeword;");
+        const QString targetList = QStringLiteral("select targetword as word, WordID as ID from words where "
+                                                  "category <> 'Letter' and targetword is not null order by "
+                                                  "targetword;");
+        QTest::newRow("close box only") << "" << -1 << "Word" << "HomeLetters" << "home" << none;
+        QTest::newRow("a side, then the close box") << "0" << -1 << "Word" << "HomeLetters" << "target" << none;
+        QTest::newRow("no side, Return") << "" << 0 << "homeword" << "HomeLetters" << "home" << homeList;
+        QTest::newRow("home, Return") << "0" << 0 << "homeword" << "HomeLetters" << "target" << homeList;
+        QTest::newRow("target, Return") << "1" << 1 << "targetword" << "TargetLetters" << "target" << targetList;
+        QTest::newRow("home target home, Return") << "010" << 0 << "homeword" << "HomeLetters" << "target"
+                                                  << homeList;
+        QTest::newRow("target home target, Return") << "101" << 1 << "targetword" << "TargetLetters" << "target"
+                                                    << targetList;
+    }
+    void lookupThroughAuthoring()
+    {
+        QFETCH(QString, clicks);
+        QFETCH(int, returnedWith);
+        QFETCH(QString, field);
+        QFETCH(QString, letters);
+        QFETCH(QString, side);
+        QFETCH(QString, sideList);
+        QString languageSide = QStringLiteral("target");
+        WordweaveRules rules(languageSide);
+        QCOMPARE(languageSide, QStringLiteral("target"));
+        rules.takeEntry(QStringLiteral("cat"));
+        rules.lookUpInUserDictionary();
+        rules.resetLookups();
+        QCOMPARE(languageSide, QStringLiteral("home"));
+        QCOMPARE(rules.userQuery(), QStringLiteral("UserWords"));
+        QCOMPARE(rules.userWordField(), QStringLiteral("HomeWord"));
+        QCOMPARE(rules.lookup().wordTable(), QStringLiteral("Default"));
+        QCOMPARE(rules.lookup().wordField(), QStringLiteral("Word"));
+        QCOMPARE(rules.lookup().letterTable(), QStringLiteral("HomeLetters"));
+
+        for (const QChar c : clicks)
+            rules.lookup().chooseSide(c.digitValue());
+        if (returnedWith >= 0) {
+            rules.lookup().returnFromAuthoring(returnedWith == 1);
+            QCOMPARE(rules.lookup().sideWordListQuery(), sideList);
+        }
+        QCOMPARE(rules.lookup().wordField(), field);
+        QCOMPARE(rules.lookup().wordTable(), returnedWith >= 0 ? QStringLiteral("words") : QStringLiteral("Default"));
+        QCOMPARE(rules.lookup().letterTable(), letters);
+        QCOMPARE(languageSide, side);
+        QCOMPARE(rules.lookup().startupForms(), returnedWith < 0);
+        QCOMPARE(rules.userQuery(), QStringLiteral("UserWords"));
+        QCOMPARE(rules.userLookupQuery(), QStringLiteral("select HomeWord from UserWords where HomeWord = ?;"));
+    }
+
+    // The word being judged: the entry trimmed and lower-cased, tested on
+    // the grid, refused once found, and looked up in the user dictionary.
+    void wordBeingJudged()
+    {
+        WordweaveRules rules = rulesWithCells(split("c a t s d o g e x y z q r u n p"));
+        QCOMPARE(rules.currentWord(), QString());
+        rules.takeEntry(QStringLiteral("  CaTs "));
+        QCOMPARE(rules.currentWord(), QStringLiteral("cats"));
+        QVERIFY(rules.canFormCurrentWord());
+        QVERIFY(!rules.currentWordFound());
+        QCOMPARE(rules.userQuery(), QStringLiteral("UserWords"));
+        rules.lookUpInUserDictionary();
+        QCOMPARE(rules.userQuery(), QStringLiteral("select HomeWord from UserWords where HomeWord = ?;"));
+        rules.acceptCurrentWord();
+        QCOMPARE(rules.foundText(), QStringLiteral(" cats "));
+        QCOMPARE(rules.playerScore(), 1);
+        rules.takeEntry(QStringLiteral("cats"));
+        QVERIFY(rules.currentWordFound());
+        rules.takeEntry(QStringLiteral("toot"));
+        QVERIFY(!rules.canFormCurrentWord());
+        // A new deal keeps the word; it is judged afresh against the empty list.
+        rules.takeEntry(QStringLiteral("cats"));
+        rules.newRound();
+        QCOMPARE(rules.currentWord(), QStringLiteral("cats"));
+        QVERIFY(!rules.currentWordFound());
     }
 };
 

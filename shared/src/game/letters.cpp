@@ -270,8 +270,6 @@ bool LetterBag::canMakeFrom(QStringView rest, std::vector<int> &left) const
     return false;
 }
 
-bool canMakeFromLetters(QStringView word, const QStringList &letters) { return LetterBag(letters).canMake(word); }
-
 QString letterTableProblem(const QStringList &letters, int maxLetters)
 {
     if (letters.isEmpty())

@@ -73,9 +73,6 @@ private:
     std::vector<char16_t> m_units; // m_distinct's one unit each, when m_singleUnits
 };
 
-// Whether word can be made from the letters (a convenience over LetterBag).
-bool canMakeFromLetters(QStringView word, const QStringList &letters);
-
 // What makes a letter table unusable for a board of at most maxLetters
 // letters: empty, too long, or a row without a letter. "" when it is fine.
 QString letterTableProblem(const QStringList &letters, int maxLetters);
