@@ -93,6 +93,13 @@ private slots:
         QVERIFY(bed.window->isVisible());
         QCOMPARE(bed.window->letterSource(), letterTable);
         QCOMPARE(bed.cells(), cellsOf(table));
+        // The round's look-up state, in the rules.
+        const tarrow::WordLookup &lookup = bed.window->rules().lookup();
+        QCOMPARE(lookup.wordTable(), QStringLiteral("words"));
+        QCOMPARE(lookup.wordField(), letterTable == QLatin1String("HomeLetters") ? QStringLiteral("homeword")
+                                                                                 : QStringLiteral("targetword"));
+        QCOMPARE(lookup.letterTable(), letterTable);
+        QCOMPARE(tarrow::globals().languageSide, clicks.isEmpty() ? QStringLiteral("home") : QStringLiteral("target"));
         // Score and found words stay.
         QCOMPARE(bed.text(QStringLiteral("lblScore")), QStringLiteral("1"));
         QCOMPARE(bed.found(), QStringLiteral(" dog "));
@@ -171,6 +178,8 @@ private slots:
         QCOMPARE(bed.window->dictionaryFile(), bed.path(QStringLiteral("SpanishDict.mdb")));
         QCOMPARE(bed.window->letterSource(), QStringLiteral("HomeLetters"));
         QCOMPARE(bed.cells(), cellsOf(kSpanishHome));
+        QVERIFY(bed.window->rules().lookup().startupForms());
+        QCOMPARE(bed.window->rules().lookup().wordTable(), QStringLiteral("Default"));
         bed.player.played.clear();
         bed.submit(QStringLiteral("gato"));
         QCOMPARE(bed.player.played,
