@@ -4,7 +4,7 @@ set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev libpulse-dev libgl-dev libsqlite3-dev mdbtools-dev libespeak-ng-dev fonts-dejavu-core)
 for need in "$@"; do
   case "$need" in
-    test) pkgs+=(pulseaudio pulseaudio-utils sox espeak-ng qt6-base-private-dev) ;;
+    test) pkgs+=(pulseaudio pulseaudio-utils sox espeak-ng qt6-base-private-dev fonts-liberation2) ;;
     run)  pkgs+=(sox fonts-roboto-slab fonts-liberation2 fonts-rampart fonts-adf-oldania fonts-averia-serif-gwf) ;;
     bench) pkgs+=(libbenchmark-dev xvfb libxcb1-dev espeak-ng sox fonts-roboto-slab fonts-liberation2 fonts-rampart fonts-adf-oldania fonts-averia-serif-gwf) ;;
     fuzz) pkgs+=(clang libclang-rt-14-dev) ;;

@@ -133,7 +133,7 @@ bool statFile(const QString &path, quint64 *device, quint64 *inode)
     return true;
 }
 
-// What a path holds, told without waiting: a FIFO or a device is never opened.
+// What a file holds; a FIFO or a device is never opened.
 enum class Holds { Nothing, Empty, Ours, Other, NotAFile, Unreadable };
 
 // Opens a regular file for reading; -1 with *holds set otherwise.
@@ -162,48 +162,29 @@ int openRegular(const QString &path, struct stat *st, Holds *holds)
     return fd;
 }
 
-// Up to size bytes from the start of fd; the count read, -1 on an error.
-qint64 readUpTo(int fd, char *data, qint64 size)
+// Our database is told by its header: the application id is written there
+// when the database is made, before any log exists, so no log need be
+// applied to tell it. Read through SQLite's own handle on the file: a
+// descriptor of ours on it, once closed, would drop SQLite's locks on it.
+Holds headerOf(sqlite3 *db)
 {
-    qint64 done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(fd, data + done, size_t(size - done), done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
-        done += n;
-    }
-    return done;
-}
-
-// Our database is told by its header, read from the file itself: the
-// application id is written there when the database is made, before any log
-// exists, so no log need be applied to tell it.
-Holds whatIsAt(const QString &path, quint64 *device, quint64 *inode)
-{
-    struct stat st {};
-    Holds holds = Holds::Other;
-    const int fd = openRegular(path, &st, &holds);
-    if (fd < 0)
-        return holds;
-    *device = quint64(st.st_dev);
-    *inode = quint64(st.st_ino);
-    if (st.st_size == 0) {
-        ::close(fd);
+    sqlite3_file *file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        return Holds::Unreadable;
+    sqlite3_int64 size = 0;
+    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        return Holds::Unreadable;
+    if (size == 0)
         return Holds::Empty;
-    }
     unsigned char header[100];
-    const qint64 n = readUpTo(fd, reinterpret_cast<char *>(header), sizeof header);
-    ::close(fd);
-    if (n < 0)
+    const int rc = file->pMethods->xRead(file, header, sizeof header, 0);
+    if (rc == SQLITE_IOERR_SHORT_READ)
+        return Holds::Other;
+    if (rc != SQLITE_OK)
         return Holds::Unreadable;
     const quint32 id = quint32(header[68]) << 24 | quint32(header[69]) << 16 | quint32(header[70]) << 8 | header[71];
-    return n == qint64(sizeof header) && std::memcmp(header, "SQLite format 3", 16) == 0 && id == quint32(applicationId)
-        ? Holds::Ours
-        : Holds::Other;
+    return std::memcmp(header, "SQLite format 3", 16) == 0 && id == quint32(applicationId) ? Holds::Ours
+                                                                                             : Holds::Other;
 }
 
 // The former store file, whole, when it is a regular file of a sane size.
@@ -286,7 +267,7 @@ Database::~Database()
 bool Database::stillAtPath() const
 {
     quint64 d = 0, i = 0;
-    return whatIsAt(path, &d, &i) == Holds::Ours && d == device && i == inode;
+    return statFile(path, &d, &i) && d == device && i == inode && headerOf(db) == Holds::Ours;
 }
 
 void Database::closeAbandoned()
@@ -320,6 +301,8 @@ LONG Database::open(const QString &file)
         return ERROR_CANTWRITE;
     if (info.exists() && !info.isFile())
         return ERROR_CANTREAD;
+    quint64 before = 0, beforeInode = 0;
+    const bool existed = statFile(file, &before, &beforeInode);
     // Calls are one at a time in this program already.
     if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
@@ -328,7 +311,9 @@ LONG Database::open(const QString &file)
     sqlite3_busy_timeout(db, busyTimeoutMs);
     // The file SQLite has opened, looked at before SQLite reads it: an
     // empty one to make ours, or ours. Anything else is left as it is.
-    switch (whatIsAt(file, &device, &inode)) {
+    if (!statFile(file, &device, &inode) || (existed && (device != before || inode != beforeInode)))
+        return ERROR_CANTREAD;
+    switch (headerOf(db)) {
     case Holds::Empty:
     case Holds::Ours: break;
     case Holds::Other: return ERROR_REGISTRY_CORRUPT;

@@ -6,6 +6,10 @@
 #include "widgets/twips.h"
 
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -77,6 +81,8 @@ private slots:
     void screenReaderReadsTheWindow();
     void captionsShowWhole_data();
     void captionsShowWhole();
+    void buttonsShowWhole_data();
+    void buttonsShowWhole();
     void addNewRecord();
     void editsStoredOnMove();
     void failedStoreOnMoveKeepsTheRecord_data();
@@ -483,6 +489,63 @@ void TestDataEntry::captionsShowWhole()
             QVERIFY2(!caption->geometry().intersects(other->geometry()),
                      qPrintable(name + QLatin1String(" covers ") + other->objectName()));
         }
+    }
+}
+
+void TestDataEntry::buttonsShowWhole_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<double>("points");
+    QTest::newRow("the window's own font") << QString() << 0.0;
+    QTest::newRow("DejaVu Sans 12") << "DejaVu Sans" << 12.0;
+    QTest::newRow("Liberation Sans 14.25") << "Liberation Sans" << 14.25;
+    QTest::newRow("Liberation Serif 20.25") << "Liberation Serif" << 20.25;
+}
+
+// Each button keeps its place and size and shows its whole caption inside
+// it, on more lines or in smaller letters where it must.
+void TestDataEntry::buttonsShowWhole()
+{
+    QFETCH(QString, family);
+    QFETCH(double, points);
+    if (points > 0) {
+        if (!QFontDatabase::families().contains(family)) {
+            const QString missing = family + QLatin1String(" is not installed (tools/deps.sh test)");
+            if (qEnvironmentVariableIsSet("CI"))
+                QFAIL(qPrintable(missing));
+            QSKIP(qPrintable(missing));
+        }
+        QFont font(family);
+        font.setPointSizeF(points);
+        m_window->setFont(font);
+        QCOMPARE(QFontInfo(m_window->font()).family(), family);
+    }
+    const struct {
+        QPushButton *button;
+        QString caption;
+        QRect place;
+    } buttons[] = {{m_window->cmdAdd, QStringLiteral("Add New"), twipsRect(0, 4680, 1695, 495)},
+                   {m_window->cmdUpdate, QStringLiteral("Update this record"), twipsRect(2400, 4680, 1695, 495)},
+                   {m_window->cmdDelete, QStringLiteral("Delete this record"), twipsRect(4920, 4680, 1695, 495)},
+                   {m_window->cmdDone, QStringLiteral("&Done"), twipsRect(5400, 5400, 1215, 495)}};
+    for (const auto &[button, caption, place] : buttons) {
+        const QString name = button->objectName();
+        QCOMPARE(button->geometry(), place);
+        QCOMPARE(button->text().replace(QLatin1Char('\n'), QLatin1Char(' ')), caption);
+        QCOMPARE(button->accessibleName(), QString(caption).remove(QLatin1Char('&')));
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.rect = button->rect();
+        const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        const QRect needed = QFontMetrics(button->font())
+                                 .boundingRect(room, Qt::AlignCenter | Qt::TextShowMnemonic, button->text());
+        QVERIFY2(room.contains(needed), qPrintable(QStringLiteral("%1 is cut: needs %2 x %3 in %4 x %5, %6 pt")
+                                                       .arg(name)
+                                                       .arg(needed.width())
+                                                       .arg(needed.height())
+                                                       .arg(room.width())
+                                                       .arg(room.height())
+                                                       .arg(button->font().pointSizeF())));
     }
 }
 

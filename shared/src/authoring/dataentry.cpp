@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QToolButton>
 
 #include <algorithm>
@@ -59,6 +61,40 @@ void fitCaption(QLabel *label, const QFont &windowFont, const QRect &place, int 
             // A caption on more lines starts level with its box's first line.
             label->setAlignment(oneLine ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignTop);
             label->setGeometry(place.x(), place.y(), place.width(), std::min(height, room));
+            return;
+        }
+        font.setPointSizeF(std::max(kSmallestCaptionPoints, points - 0.5));
+    }
+}
+
+// A button's caption by the same rule: the button keeps its place and size;
+// its words go on more lines where one line is too wide and its height has
+// room for them; only where that is not enough do its letters get smaller.
+void fitButton(QPushButton *button, const QString &caption, const QFont &windowFont)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.rect = button->rect();
+    // Where the style draws the caption, centred, with its access key.
+    const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    const int flags = Qt::AlignCenter | Qt::TextShowMnemonic;
+    const QStringList words = caption.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QFont font = windowFont;
+    for (;;) {
+        const QFontMetrics metrics(font);
+        const auto width = [&](const QString &text) { return metrics.boundingRect(QRect(), flags, text).width(); };
+        QStringList lines;
+        for (const QString &word : words) {
+            if (!lines.isEmpty() && width(lines.last() + QLatin1Char(' ') + word) <= room.width())
+                lines.last() += QLatin1Char(' ') + word;
+            else
+                lines << word;
+        }
+        const QString text = lines.join(QLatin1Char('\n'));
+        const double points = font.pointSizeF();
+        if (room.contains(metrics.boundingRect(room, flags, text)) || points <= kSmallestCaptionPoints || points < 0) {
+            button->setFont(font);
+            button->setText(text);
             return;
         }
         font.setPointSizeF(std::max(kSmallestCaptionPoints, points - 0.5));
@@ -180,6 +216,8 @@ frmData::frmData(const QString &programTitle, QWidget *parent) : QWidget(parent,
         auto *b = new QPushButton(caption, this);
         b->setObjectName(QLatin1String(name));
         b->setGeometry(twipsRect(left, top, width, 495));
+        // Read as one caption, on however many lines it is drawn.
+        b->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
         return b;
     };
 
@@ -214,6 +252,7 @@ frmData::frmData(const QString &programTitle, QWidget *parent) : QWidget(parent,
     cmdUpdate = button("cmdUpdate", QStringLiteral("Update this record"), 2400, 4680, 1695);
     cmdDelete = button("cmdDelete", QStringLiteral("Delete this record"), 4920, 4680, 1695);
     cmdDone = button("cmdDone", QStringLiteral("&Done"), 5400, 5400, 1215);
+    fitButtons();
 
     dbData = new DataControl(QStringLiteral("dbData"), kDefaultDictionary, QStringLiteral("Words"), 1, this);
     dbCat = new DataControl(QStringLiteral("dbCat"), kDefaultDictionary, QStringLiteral("Categories"), 1, this);
@@ -247,11 +286,23 @@ void frmData::fitCaptions()
     }
 }
 
+void frmData::fitButtons()
+{
+    const std::pair<QPushButton *, QString> buttons[] = {{cmdAdd, QStringLiteral("Add New")},
+                                                         {cmdUpdate, QStringLiteral("Update this record")},
+                                                         {cmdDelete, QStringLiteral("Delete this record")},
+                                                         {cmdDone, QStringLiteral("&Done")}};
+    for (const auto &[button, caption] : buttons)
+        fitButton(button, caption, font());
+}
+
 void frmData::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         fitCaptions();
+        fitButtons();
+    }
 }
 
 void frmData::InitDataEntry()

@@ -103,6 +103,8 @@ protected:
 private:
     // Each caption whole at its place in the window's font.
     void fitCaptions();
+    // Each button's caption whole inside the button, by the same rule.
+    void fitButtons();
     void showRecord();
     // Stores typed edits and a pending new record before the record on show
     // changes; false when that failed (the message has been shown).
