@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 
@@ -57,6 +58,9 @@ void prepare()
     qputenv("XDG_CACHE_HOME", QFile::encodeName(g_root + QLatin1String("/cache")));
     // A damaged Access file is given up on within the fuzzer's own time limit.
     tarrow::setConversionLimits({2000, qint64(512) << 20});
+    // Access files convert only in the converter program beside this one;
+    // without it every one would be refused, and nothing of the library tried.
+    require(QFileInfo(tarrow::accessConverterProgram()).isExecutable());
     // The readers name unreadable files; a run of millions need not print them.
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.warning=false\n*.info=false"));
 }

@@ -447,8 +447,9 @@ int buildBench(const QString &path, const QString &rowsText)
 }
 
 // The Access file stays as it is; out is replaced only once the conversion
-// is complete. A result that the games cannot play is said, not refused: a
-// user dictionary or a teacher's own tables may be wanted as they are.
+// is complete (the next run removes what a killed one left beside it). A
+// result that the games cannot play is said, not refused: a user dictionary
+// or a teacher's own tables may be wanted as they are.
 int convertFromAccess(const QString &in, const QString &out)
 {
     const QFileInfo source(in), target(out);
