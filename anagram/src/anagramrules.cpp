@@ -160,6 +160,7 @@ void AnagramRules::newAnagram()
 {
     m_tries = 0;
     m_hasAnagram = false;
+    m_record = 0;
     m_word.clear();
     m_wordId.clear();
     m_scramble = Scramble();
@@ -171,6 +172,51 @@ void AnagramRules::ask(const QString &word, const QString &wordId, Scramble scra
     m_wordId = wordId;
     m_scramble = std::move(scramble);
     m_hasAnagram = true;
+}
+
+bool AnagramRules::draw(const WordRows &rows, const std::function<double()> &random)
+{
+    newAnagram();
+    const int count = rows.count();
+    const auto wordAt = [&](int k) { return k >= 1 && k <= count ? rows.word(k).toLower() : QString(); };
+    // A word is drawn only when some record can be asked: then the draw
+    // ends, and a bound on the draws keeps a stuck random source from
+    // hanging it. Only as many records are read as it takes to find one.
+    bool askable = false;
+    for (int k = 1; k <= count && !askable; ++k)
+        askable = canBeAsked(wordAt(k));
+    if (!askable)
+        return false;
+    for (int tries = 0; tries < kMaxDraws; ++tries) {
+        const int k = drawNumber(count, random());
+        const QString word = wordAt(k);
+        if (holdsBlankOrApostrophe(word))
+            continue;
+        Scramble mixed = anagram::scramble(word, random);
+        // A scramble that spells the word, or no word past the last record:
+        // draw again from the same rows.
+        if (mixed.plain == trimBlanks(word) || mixed.plain.isEmpty())
+            continue;
+        ask(word, rows.wordId(k), std::move(mixed));
+        m_record = k;
+        return true;
+    }
+    std::vector<int> records;
+    for (int k = 1; k <= count; ++k) {
+        if (canBeAsked(wordAt(k)))
+            records.push_back(k);
+    }
+    const int pick = std::min(int(random() * double(records.size())), int(records.size()) - 1);
+    const int k = records[size_t(std::max(pick, 0))];
+    const QString word = wordAt(k);
+    Scramble mixed = anagram::scramble(word, random);
+    if (mixed.plain == word) {
+        mixed.plain = otherOrder(word);
+        mixed.spaced = spacedLetters(mixed.plain);
+    }
+    ask(word, rows.wordId(k), std::move(mixed));
+    m_record = k;
+    return true;
 }
 
 void AnagramRules::acceptOtherWord(const QString &word, const QString &wordId)

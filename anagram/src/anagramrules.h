@@ -82,9 +82,23 @@ inline constexpr int kClientWidth = 6690;
 inline constexpr int kClientHeight = 4920;
 inline constexpr int kOuterWidth = kClientWidth + 2 * 45;
 
+// Draws from one list before the game stops drawing at random.
+inline constexpr int kMaxDraws = 1000;
+
+// The list a draw reads: the rows of the length query as the window's data
+// control holds them.
+class WordRows {
+public:
+    virtual ~WordRows() = default;
+    virtual int count() const = 0;
+    // Record k, from 1 to count(): its word as stored, and its WordID.
+    virtual QString word(int k) const = 0;
+    virtual QString wordId(int k) const = 0;
+};
+
 // The game: the score, and the anagram on show with the word asked, its
-// WordID, its scramble and the tries on it. The window shows it, reads the
-// words from the dictionary and hands it the player's answers.
+// WordID, its scramble and the tries on it. The window reads the words from
+// the dictionary, hands it their rows and the player's answers, and shows it.
 class AnagramRules {
 public:
     int score() const { return m_score; }
@@ -94,6 +108,14 @@ public:
 
     // A new anagram is being drawn: no tries yet, and nothing asked until ask().
     void newAnagram();
+    // A new anagram drawn from rows and asked: a record at random (1 .. n + 1,
+    // the last finding no word), drawn again while its word, in lower case,
+    // holds a blank or an apostrophe or its scramble spells it; after
+    // kMaxDraws draws, one of the records that can be asked. False, with
+    // nothing asked, when no record can be.
+    bool draw(const WordRows &rows, const std::function<double()> &random);
+    // The record of rows the word asked was drawn from; 0 when none.
+    int drawnRecord() const { return m_record; }
     // The drawn word (lower case) with its WordID, shown in this scramble.
     void ask(const QString &word, const QString &wordId, Scramble scramble);
     // An anagram waits for its answer or for the next one.
@@ -129,6 +151,7 @@ private:
     int m_score = 0;
     int m_tries = 0;
     bool m_hasAnagram = false;
+    int m_record = 0;
     QString m_word;
     QString m_wordId;
     Scramble m_scramble;

@@ -19,7 +19,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <algorithm>
 #include <optional>
 
 namespace anagram {
@@ -38,8 +37,23 @@ const tarrow::FontStandIn kHarrington{QStringLiteral("Harrington"), QStringLiter
 
 const QColor kDarkRed(0x80, 0x00, 0x00);
 
-// Draws from one query result before the game stops drawing at random.
-constexpr int kMaxDraws = 1000;
+// The rows of dbWords as the draw reads them, without moving its current row.
+class ControlRows : public WordRows {
+public:
+    explicit ControlRows(const tarrow::DataControl &control)
+        : m_control(control), m_word(control.fieldIndex(QStringLiteral("Word"))),
+          m_id(control.fieldIndex(QStringLiteral("ID")))
+    {
+    }
+    int count() const override { return m_control.recordCount(); }
+    QString word(int k) const override { return m_control.utf8At(k - 1, m_word).toString(); }
+    QString wordId(int k) const override { return m_control.utf8At(k - 1, m_id).toString(); }
+
+private:
+    const tarrow::DataControl &m_control;
+    int m_word;
+    int m_id;
+};
 
 tarrow::AuthoringConfig anagramAuthoring()
 {
@@ -79,6 +93,10 @@ frmAnag::frmAnag(QWidget *parent) : GameWindow(anagramAuthoring(), parent)
     dbSpecial = new tarrow::DataControl(QStringLiteral("dbSpecial"), tarrow::kDefaultDictionary,
                                         QStringLiteral("HomeLetters"), 2, this);
     lblSpecial = dbSpecial->bindLabel(QStringLiteral("Word"));
+    dbLookup = new tarrow::DataControl(QStringLiteral("dbLookup"), tarrow::kDefaultDictionary,
+                                       lookupQuery(QStringLiteral("home")), 2, this);
+    lblLookupWord = dbLookup->bindLabel(QStringLiteral("Word"));
+    lblLookupID = dbLookup->bindLabel(QStringLiteral("ID"));
 }
 
 // The controls, at their places; the display fonts come last (setDisplayFonts).
@@ -215,8 +233,7 @@ void frmAnag::ResetGame()
     // The letters are rebuilt even when the words cannot be read.
     std::optional<tarrow::DataError> failure;
     try {
-        // The list the next anagram draws from, which follows at once: the
-        // source left in place before would be dropped by that draw unused.
+        // The list the next anagram draws from, which follows at once.
         readCandidates();
     } catch (const tarrow::DataError &error) {
         failure = error;
@@ -228,97 +245,23 @@ void frmAnag::ResetGame()
 
 void frmAnag::readCandidates()
 {
-    m_candidatesRead = false;
-    m_askable.reset();
     dbWords->setRecordSource(m_rules.lengthQuery(tarrow::globals().languageSide));
     dbWords->refresh();
-    m_candidatesRead = true;
-}
-
-// The records of the candidates that can be asked, read once per list.
-const std::vector<int> &frmAnag::askableRecords()
-{
-    if (!m_askable) {
-        std::vector<int> askable;
-        if (dbWords->recordCount() > 0)
-            dbWords->moveFirst();
-        for (int k = 1; !dbWords->eof(); dbWords->moveNext(), ++k) {
-            if (canBeAsked(lblHome->text().toLower()))
-                askable.push_back(k);
-        }
-        m_askable = std::move(askable);
-    }
-    return *m_askable;
-}
-
-// Whether some candidate can be asked; only as many records are read as it takes to find one.
-bool frmAnag::anyAskable()
-{
-    if (m_askable)
-        return !m_askable->empty();
-    if (dbWords->recordCount() > 0)
-        dbWords->moveFirst();
-    for (; !dbWords->eof(); dbWords->moveNext()) {
-        if (canBeAsked(lblHome->text().toLower()))
-            return true;
-    }
-    m_askable.emplace();
-    return false;
-}
-
-QString frmAnag::wordAtRecord(int k)
-{
-    if (k >= 1 && k <= dbWords->recordCount()) {
-        dbWords->moveFirst();
-        dbWords->move(k - 1);
-        lblHome->setText(lblHome->text().toLower());
-    } else {
-        // Past the last record: no word.
-        lblHome->setText(QString());
-    }
-    return lblHome->text();
 }
 
 void frmAnag::NewAnagram()
 {
     m_rules.newAnagram();
     txtEnter->setEnabled(true);
-    lblHome->setText(QString());
-    // The rows read within this action serve every draw of it; the next
-    // action reads them again, as another program may have changed the file.
-    struct ReadAgainNextTime {
-        bool &read;
-        ~ReadAgainNextTime() { read = false; }
-    } readAgain{m_candidatesRead};
     try {
-        if (!m_candidatesRead || dbWords->recordSource() != m_rules.lengthQuery(tarrow::globals().languageSide))
-            readCandidates();
-        const bool askable = anyAskable();
-        const int count = dbWords->recordCount();
-        // A word is asked only when some record can be: then the draw ends,
-        // and a bound on the draws keeps a stuck random source from hanging it.
-        for (int draw = 0; draw < kMaxDraws && askable; ++draw) {
-            const QString word = wordAtRecord(drawNumber(count, tarrow::rnd()));
-            if (holdsBlankOrApostrophe(word))
-                continue;
-            Scramble mixed = scramble(word, tarrow::rnd);
-            // The scramble spells the word: the draw starts again from the
-            // query's rows, read a moment ago.
-            if (mixed.plain == trimBlanks(word) || mixed.plain.isEmpty())
-                continue;
-            showAnagram(word, std::move(mixed));
-            return;
-        }
-        if (askable) {
-            const std::vector<int> &records = askableRecords();
-            const int pick = std::min(int(tarrow::rnd() * double(records.size())), int(records.size()) - 1);
-            const QString word = wordAtRecord(records[size_t(std::max(pick, 0))]);
-            Scramble mixed = scramble(word, tarrow::rnd);
-            if (mixed.plain == word) {
-                mixed.plain = otherOrder(word);
-                mixed.spaced = spacedLetters(mixed.plain);
-            }
-            showAnagram(word, std::move(mixed));
+        // Read again for every anagram, as another program may have changed
+        // the file; unchanged, the rows are those in hand.
+        readCandidates();
+        if (m_rules.draw(ControlRows(*dbWords), tarrow::rnd)) {
+            // The bound labels show the record drawn.
+            dbWords->moveFirst();
+            dbWords->move(m_rules.drawnRecord() - 1);
+            lblAnagram->setText(m_rules.scramble().spaced);
             return;
         }
         noAnagram();
@@ -335,16 +278,9 @@ void frmAnag::NewAnagram()
     }
 }
 
-void frmAnag::showAnagram(const QString &word, Scramble mixed)
-{
-    lblAnagram->setText(mixed.spaced);
-    m_rules.ask(word, lblWordID->text(), std::move(mixed));
-}
-
 // Nothing is asked: the entry box takes no answer until a word can be drawn.
 void frmAnag::noAnagram()
 {
-    lblHome->setText(QString());
     lblAnagram->clear();
     txtEnter->setEnabled(false);
 }
@@ -459,16 +395,15 @@ void frmAnag::CheckAlternativeWord()
     const QString typed = txtEnter->text();
     if (!m_rules.mayBeOtherWord(typed))
         return;
-    const QString query = lookupQuery(tarrow::globals().languageSide);
     try {
-        dbWords->setRecordSource(query, {typed});
-        dbWords->refresh();
-        const QString found = trimBlanks(lblHome->text());
+        dbLookup->setRecordSource(lookupQuery(tarrow::globals().languageSide), {typed});
+        dbLookup->refresh();
+        const QString found = trimBlanks(lblLookupWord->text());
         if (found.isEmpty()) {
-            // The asked word stays; the game holds it, not the look-up's row.
+            // Not a word of the dictionary: the asked word stays, as the game holds it.
             return;
         }
-        m_rules.acceptOtherWord(found, lblWordID->text());
+        m_rules.acceptOtherWord(found, lblLookupID->text());
     } catch (const tarrow::DataError &error) {
         showError(error.message());
         return;
@@ -510,6 +445,9 @@ void frmAnag::AttachGameDictionary(const QString &path)
     // On a fault both controls stay on the file they had; the caller reports it.
     tarrow::pointControlsAt({dbWords, dbSpecial}, path, 2,
                             [this, &side] { dbWords->setRecordSource(sideWordsQuery(side)); });
+    // The look-up follows; it reads the file when it is next asked.
+    dbLookup->setDatabaseName(path);
+    dbLookup->setRecordsetType(2);
 }
 
 void frmAnag::ReturnFromAuthoring()

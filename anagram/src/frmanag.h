@@ -8,8 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
-#include <optional>
 #include <vector>
 
 class QGroupBox;
@@ -68,13 +66,9 @@ private:
     void CheckAlternativeWord();
     void playWordSound();
     void showSolution(bool withAnswerCaption);
-    // Puts the length query of the score on dbWords, unless its rows are there already.
+    // Puts the length query of the score on dbWords and reads it; a file
+    // unchanged since the last read keeps the rows read then.
     void readCandidates();
-    bool anyAskable();
-    const std::vector<int> &askableRecords();
-    // Makes record k of the candidates current; the word in lower case, "" past the last.
-    QString wordAtRecord(int k);
-    void showAnagram(const QString &word, Scramble mixed);
     void noAnagram();
     void showScore();
     QString dictionaryName() const;
@@ -100,16 +94,16 @@ private:
     tarrow::BoundLabel *lblWordID;
     tarrow::DataControl *dbSpecial;
     tarrow::BoundLabel *lblSpecial;
+    // The look-up of another word, on a control of its own, so that it
+    // leaves the list of dbWords, and the rows read for it, in place.
+    tarrow::DataControl *dbLookup;
+    tarrow::BoundLabel *lblLookupWord;
+    tarrow::BoundLabel *lblLookupID;
 
     AnagramRules m_rules;
     int m_specialCount = 0;
     // The letters of the buttons 2 up, as the table gives them.
     QStringList m_specialLetters;
-    // dbWords holds the rows of the length query, read by ResetGame for the
-    // draw that follows it in the same action.
-    bool m_candidatesRead = false;
-    // Of those rows, the records that can be asked, once counted.
-    std::optional<std::vector<int>> m_askable;
     QString m_anagramCaption;
     QString m_answerCaption;
 };

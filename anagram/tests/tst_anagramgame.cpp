@@ -92,6 +92,7 @@ private slots:
     void stuckRandomSourceEnds();
     void seededDrawsStay();
     void longWordWithSmallStoredSize();
+    void lookUpKeepsTheList();
 };
 
 void TestAnagramGame::startUp()
@@ -689,6 +690,54 @@ void TestAnagramGame::longWordWithSmallStoredSize()
     bed.entry()->setText(word);
     QTest::keyClick(bed.entry(), Qt::Key_Return);
     QCOMPARE(bed.score(), 1);
+}
+
+// Looking an answer up leaves the list of the draw, and the rows read for
+// it, on dbWords, whose bound labels show the record drawn; a list changed
+// by another program is read again all the same.
+void TestAnagramGame::lookUpKeepsTheList()
+{
+    Bed bed;
+    bed.writeSettings();
+    makeCatDictionary(bed);
+    bed.start();
+    tarrow::DataControl *words = bed.words();
+    // The list drawn from at that score.
+    const auto listInPlace = [&](int score) {
+        QCOMPARE(words->recordSource(), anagram::lengthQuery(QStringLiteral("home"), score));
+        QCOMPARE(words->recordCount(), 2);
+        QCOMPARE(words->text(QStringLiteral("Word")), QStringLiteral("cat"));
+        QCOMPARE(words->text(QStringLiteral("ID")), QStringLiteral("1"));
+    };
+    listInPlace(0);
+    if (QTest::currentTestFailed())
+        return;
+    // Looked up and not found.
+    bed.answer(QStringLiteral("tac"));
+    QCOMPARE(bed.asked(), QStringLiteral("cat"));
+    listInPlace(0);
+    if (QTest::currentTestFailed())
+        return;
+    // Looked up and found.
+    bed.click(QStringLiteral("Image2"));
+    bed.answer(QStringLiteral("act"));
+    QCOMPARE(bed.asked(), QStringLiteral("act"));
+    QCOMPARE(bed.window->askedWordId(), QStringLiteral("2"));
+    QCOMPARE(bed.score(), 2);
+    listInPlace(0);
+    if (QTest::currentTestFailed())
+        return;
+    bed.click(QStringLiteral("Image2"));
+    QCOMPARE(bed.asked(), QStringLiteral("cat"));
+    listInPlace(2);
+    if (QTest::currentTestFailed())
+        return;
+
+    bed.sql(QStringLiteral("update Words set HomeWord = 'owl' where HomeWord = 'cat'"));
+    bed.answer(QStringLiteral("tac"));
+    bed.click(QStringLiteral("Image2"));
+    QCOMPARE(bed.asked(), QStringLiteral("owl"));
+    QCOMPARE(words->text(QStringLiteral("Word")), QStringLiteral("owl"));
 }
 
 QTEST_MAIN(TestAnagramGame)

@@ -1,6 +1,6 @@
-// Anagram's rules as plain functions: the length query, the draw, the
-// scramble and its odds, the letter test, the special letters and where
-// their buttons go.
+// Anagram's rules without a window: the length query, the draw from a list
+// of rows, the scramble and its odds, the letter test, the special letters
+// and where their buttons go.
 #include "anagramrules.h"
 
 #include <QTest>
@@ -27,6 +27,24 @@ std::function<double()> scripted(std::deque<double> values)
         return r;
     };
 }
+
+// Rows as the window's data control would hand them: WordID 10 × k, and a
+// count of the words read.
+class ListRows : public WordRows {
+public:
+    explicit ListRows(QStringList words) : m_words(std::move(words)) {}
+    int count() const override { return int(m_words.size()); }
+    QString word(int k) const override
+    {
+        ++reads;
+        return m_words.at(k - 1);
+    }
+    QString wordId(int k) const override { return QString::number(10 * k); }
+    mutable int reads = 0;
+
+private:
+    QStringList m_words;
+};
 
 } // namespace
 
@@ -55,6 +73,12 @@ private slots:
     void specialGeometry();
     void scoreStaysInRange();
     void roundOfOneAnagram();
+    void drawFromRows_data();
+    void drawFromRows();
+    void drawFindsNothing_data();
+    void drawFindsNothing();
+    void drawWithStuckSource();
+    void drawReadsFewRows();
 };
 
 void TestAnagramRules::lengthQuery_data()
@@ -387,6 +411,112 @@ void TestAnagramRules::roundOfOneAnagram()
     QCOMPARE(game.tries(), 0);
     QVERIFY(!game.hasAnagram());
     QCOMPARE(game.score(), 1);
+}
+
+// Draws of a record (k = r × n + 1, halves to even) and of the places of
+// its scramble, in the order the game takes them from its random source.
+void TestAnagramRules::drawFromRows_data()
+{
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QList<double>>("draws");
+    QTest::addColumn<int>("record");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("plain");
+
+    // cat: 3 × 0.9 gives place 3 (t), 2 × 0.9 place 2 (a), then c.
+    QTest::newRow("asked in lower case") << QStringList{"Cat", "dog"} << QList<double>{0.1, 0.9, 0.9, 0.9} << 1 << "cat"
+                                         << "tac";
+    QTest::newRow("blank: drawn again from the same rows")
+        << QStringList{"ice cream", "owl"} << QList<double>{0.1, 0.6, 0.9, 0.9, 0.9} << 2 << "owl" << "lwo";
+    QTest::newRow("apostrophe") << QStringList{"o'er", "owl"} << QList<double>{0.1, 0.6, 0.9, 0.9, 0.9} << 2 << "owl"
+                                << "lwo";
+    // n = 1: 0.5 gives 1.5, to the even 2, past the last record.
+    QTest::newRow("past the last record") << QStringList{"owl"} << QList<double>{0.5, 0.2, 0.9, 0.9, 0.9} << 1 << "owl"
+                                          << "lwo";
+    QTest::newRow("scramble spells the word")
+        << QStringList{"owl"} << QList<double>{0.2, 0.3, 0.3, 0.9, 0.2, 0.9, 0.9, 0.9} << 1 << "owl" << "lwo";
+    QTest::newRow("one letter repeated")
+        << QStringList{"aaa", "bee"} << QList<double>{0.1, 0.9, 0.9, 0.9, 0.9, 0.6, 0.9, 0.9, 0.9} << 2 << "bee" << "eeb";
+}
+
+void TestAnagramRules::drawFromRows()
+{
+    QFETCH(QStringList, words);
+    QFETCH(QList<double>, draws);
+    QFETCH(int, record);
+    QFETCH(QString, word);
+    QFETCH(QString, plain);
+    AnagramRules game;
+    game.countTry();
+    auto left = std::make_shared<std::deque<double>>(draws.begin(), draws.end());
+    const bool asked = game.draw(ListRows(words), [left] {
+        if (left->empty())
+            return 0.0;
+        const double r = left->front();
+        left->pop_front();
+        return r;
+    });
+    QVERIFY(asked);
+    QVERIFY(game.hasAnagram());
+    QCOMPARE(game.tries(), 0);
+    QCOMPARE(game.drawnRecord(), record);
+    QCOMPARE(game.askedWord(), word);
+    QCOMPARE(game.askedWordId(), QString::number(10 * record));
+    QCOMPARE(game.scramble().plain, plain);
+    QCOMPARE(game.scramble().spaced, spacedLetters(plain));
+    // Every draw taken, and no more.
+    QVERIFY(left->empty());
+}
+
+void TestAnagramRules::drawFindsNothing_data()
+{
+    QTest::addColumn<QStringList>("words");
+    QTest::newRow("no rows") << QStringList{};
+    QTest::newRow("blanks and apostrophes") << QStringList{"ice cream", "o'er"};
+    QTest::newRow("one letter repeated") << QStringList{"aaa", "Bbbb"};
+    QTest::newRow("empty") << QStringList{""};
+}
+
+// Nothing can be asked: the draw says so at once, without drawing.
+void TestAnagramRules::drawFindsNothing()
+{
+    QFETCH(QStringList, words);
+    AnagramRules game;
+    game.ask(QStringLiteral("cat"), QStringLiteral("1"), Scramble{QStringLiteral("t a c "), QStringLiteral("tac"), 0});
+    int draws = 0;
+    QVERIFY(!game.draw(ListRows(words), [&draws] {
+        ++draws;
+        return 0.5;
+    }));
+    QCOMPARE(draws, 0);
+    QVERIFY(!game.hasAnagram());
+    QCOMPARE(game.askedWord(), QString());
+    QCOMPARE(game.drawnRecord(), 0);
+}
+
+// A source stuck at 0 draws record 1 and no place in the rest: after the
+// bounded draws one of the words that can be asked is taken, turned.
+void TestAnagramRules::drawWithStuckSource()
+{
+    AnagramRules game;
+    QVERIFY(game.draw(ListRows({QStringLiteral("cat"), QStringLiteral("o'er")}), [] { return 0.0; }));
+    QCOMPARE(game.askedWord(), QStringLiteral("cat"));
+    QCOMPARE(game.drawnRecord(), 1);
+    QCOMPARE(game.scramble().plain, QStringLiteral("atc"));
+}
+
+// A long list is not read word by word for one anagram: only the records
+// drawn and as many as it takes to find one that can be asked.
+void TestAnagramRules::drawReadsFewRows()
+{
+    QStringList words;
+    for (int i = 0; i < 20000; ++i)
+        words << QStringLiteral("w%1").arg(i);
+    const ListRows rows(words);
+    AnagramRules game;
+    std::mt19937 engine(5);
+    QVERIFY(game.draw(rows, [&] { return std::uniform_real_distribution<double>(0.0, 1.0)(engine); }));
+    QVERIFY2(rows.reads <= 10, qPrintable(QString::number(rows.reads)));
 }
 
 QTEST_APPLESS_MAIN(TestAnagramRules)
