@@ -60,7 +60,7 @@ void TestPassword::hashTextMatchesPython()
     const QString hash = makePasswordHash(QStringLiteral("PLUME É"), QByteArray("0123456789abcdef"), 1000);
     QCOMPARE(hash, QStringLiteral("pbkdf2-sha256$1000$30313233343536373839616263646566$"
                                   "60297ae5782071bab0c17b15939bbfce3b866f00ad53195af06388d70823a46d"));
-    QVERIFY(isValidPasswordHash(hash));
+    QCOMPARE(int(passwordHashProblem(hash)), int(PasswordHashProblem::None));
     QVERIFY(passwordMatches(QStringLiteral("plume é"), hash));
 }
 
@@ -119,7 +119,7 @@ void TestPassword::malformedHashLetsNobodyIn_data()
 void TestPassword::malformedHashLetsNobodyIn()
 {
     QFETCH(QString, hash);
-    QVERIFY(!isValidPasswordHash(hash));
+    QVERIFY(passwordHashProblem(hash) != PasswordHashProblem::None);
     // Each refused check names the setting once, and nothing of the reply.
     const QRegularExpression named(QStringLiteral("^The \"Password hash\" setting is not of the form [^$]*\\$"
                                                   "<iterations>\\$<salt hex>\\$<hash hex> with at most 500000 "
@@ -161,8 +161,6 @@ void TestPassword::hashProblem()
     QFETCH(QString, hash);
     QFETCH(int, problem);
     QCOMPARE(int(passwordHashProblem(hash)), problem);
-    if (!hash.trimmed().isEmpty())
-        QCOMPARE(isValidPasswordHash(hash), problem == int(PasswordHashProblem::None));
 }
 
 // The cap keeps one check to about a second; the README's count lies well below it.
@@ -180,7 +178,7 @@ void TestPassword::roundCap()
     QFETCH(int, rounds);
     QFETCH(bool, valid);
     const QString hash = QStringLiteral("pbkdf2-sha256$%1$00ff$00112233445566778899aabbccddeeff").arg(rounds);
-    QCOMPARE(isValidPasswordHash(hash), valid);
+    QCOMPARE(passwordHashProblem(hash) == PasswordHashProblem::None, valid);
 }
 
 // The same folding as Python's str.casefold(), which the README's command uses.
@@ -249,7 +247,7 @@ void TestPassword::readmeHash()
     QFETCH(QString, hash);
     QFETCH(QString, reply);
     QFETCH(bool, opens);
-    QVERIFY(isValidPasswordHash(hash));
+    QCOMPARE(int(passwordHashProblem(hash)), int(PasswordHashProblem::None));
     QCOMPARE(passwordMatches(tarrow::foldCase(reply), hash), opens);
 }
 

@@ -113,12 +113,6 @@ QString makePasswordHash(const QString &password, const QByteArray &salt, int it
         .arg(QString::fromLatin1(salt.toHex()), QString::fromLatin1(hash.toHex()));
 }
 
-bool isValidPasswordHash(const QString &hash)
-{
-    ParsedHash parsed;
-    return parse(hash, parsed) == PasswordHashProblem::None;
-}
-
 PasswordHashProblem passwordHashProblem(const QString &hash)
 {
     if (hash.trimmed().isEmpty())

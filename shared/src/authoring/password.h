@@ -21,9 +21,6 @@ QByteArray pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int 
 // The settings text for a password (case-folded here, as the gate folds the reply).
 QString makePasswordHash(const QString &password, const QByteArray &salt, int iterations);
 
-// True when a hash text has the form above with sane values.
-bool isValidPasswordHash(const QString &hash);
-
 // Why a "Password hash" setting cannot be used; None for a usable one and
 // for none at all (the default password).
 enum class PasswordHashProblem { None, Malformed, TooManyRounds };
