@@ -112,6 +112,10 @@ void boundedAccessConversion(const QString &source, const QString &temp)
     defaultAction.sa_handler = SIG_DFL;
     sigset_t noSignals;
     sigemptyset(&noSignals);
+    struct rlimit descriptors{};
+    const int maxDescriptors = ::getrlimit(RLIMIT_NOFILE, &descriptors) == 0 && descriptors.rlim_cur != RLIM_INFINITY
+                                   ? int(std::min<rlim_t>(descriptors.rlim_cur, 1 << 20))
+                                   : 1 << 16;
 
     const int devNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (devNull < 0)
@@ -147,6 +151,12 @@ void boundedAccessConversion(const QString &source, const QString &temp)
         const int input = ::fcntl(devNull, F_DUPFD_CLOEXEC, 3);
         if (reply < 0 || input < 0 || ::dup2(input, 0) < 0 || ::dup2(reply, 1) < 0)
             ::_exit(127);
+        // Nothing of the game's passes on, a descriptor some library opened
+        // without close-on-exec (a lock) included.
+        if (::close_range(3, ~0U, 0) != 0) {
+            for (int fd = 3; fd < maxDescriptors; ++fd)
+                ::close(fd);
+        }
         ::execve(argv[0], const_cast<char *const *>(argv), envp.data());
         writeAll(1, notStarted.constData(), std::size_t(notStarted.size()));
         ::_exit(127);
