@@ -15,11 +15,13 @@
 #   PROGRAM         the program's name, <game> if not given
 #   LINK            more libraries of the program alone (tarrowregistry)
 
-# The guard: a folder placed before every other include folder of a rules
+# The guard: two folders placed before every other include folder of a rules
 # library, holding a stub that stops the compiler for each header of QtGui
-# and QtWidgets, by its own name (<QWidget>) and with its module
-# (<QtWidgets/QWidget>). Qt Core's include folders hold the Qt include root,
-# through which the second form would otherwise be found.
+# and QtWidgets, one by its own name (<QWidget>, and the module's <QtWidgets>),
+# the other with its module (<QtWidgets/QWidget>). Qt Core's include folders
+# hold the Qt include root, through which the second form would otherwise be
+# found. Two folders, as the module's own header and the module's folder
+# share a name.
 set(TARROW_RULES_GUARD_DIR ${CMAKE_BINARY_DIR}/rulesguard)
 
 function(_tarrow_make_rules_guard)
@@ -33,8 +35,8 @@ function(_tarrow_make_rules_guard)
   if(NOT _root OR NOT IS_DIRECTORY ${_root}/QtGui OR NOT IS_DIRECTORY ${_root}/QtWidgets)
     message(FATAL_ERROR "The Qt include root with QtGui and QtWidgets is not found among Qt6::Core's include folders: ${_core_dirs}")
   endif()
-  # Made again only when Qt changes.
-  set(_stamp "${_root} ${Qt6_VERSION}")
+  # Made again only when Qt or the folders' layout change.
+  set(_stamp "name+module ${_root} ${Qt6_VERSION}")
   if(EXISTS ${TARROW_RULES_GUARD_DIR}/.made)
     file(READ ${TARROW_RULES_GUARD_DIR}/.made _made)
     if(_made STREQUAL _stamp)
@@ -45,7 +47,7 @@ function(_tarrow_make_rules_guard)
   foreach(module QtGui QtWidgets)
     file(GLOB _headers LIST_DIRECTORIES false RELATIVE ${_root}/${module} ${_root}/${module}/*)
     foreach(header ${_headers})
-      foreach(name ${header} ${module}/${header})
+      foreach(name name/${header} module/${module}/${header})
         file(WRITE ${TARROW_RULES_GUARD_DIR}/${name}
           "#error \"a rules file may not include a widget or GUI header (<${module}/${header}>): "
           "the round and its rules use Qt Core, the window shows them\"\n")
@@ -58,7 +60,7 @@ _tarrow_make_rules_guard()
 
 # The include folders and libraries of a rules library (and of the guard's probes).
 function(tarrow_rules_flags target)
-  target_include_directories(${target} BEFORE PRIVATE ${TARROW_RULES_GUARD_DIR})
+  target_include_directories(${target} BEFORE PRIVATE ${TARROW_RULES_GUARD_DIR}/name ${TARROW_RULES_GUARD_DIR}/module)
   target_link_libraries(${target} PUBLIC Qt6::Core tarrowrules tarrowdata tarrowsettings tarrowio)
   # A deferred call reads its arguments when it runs: the name goes in now.
   cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL _tarrow_check_rules_links [[${target}]])")
@@ -152,7 +154,7 @@ endfunction()
 # widget or GUI include must stop at the guard's message; Qt Core and the
 # frame's lower layers must still compile.
 if(TARROW_TESTS)
-  foreach(probe widget qualified gui core)
+  foreach(probe widget qualified gui module core)
     add_library(rulesguard_${probe} OBJECT EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/rulesguard/probe_${probe}.cpp)
     set_target_properties(rulesguard_${probe} PROPERTIES AUTOMOC OFF)
     tarrow_rules_flags(rulesguard_${probe})
