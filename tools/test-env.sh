@@ -2,7 +2,9 @@
 # a PulseAudio daemon with a null sink in a private temporary folder (short,
 # for its socket's name, and its own for each run), and stops it and removes
 # the folder when test.sh exits. Without pulseaudio the sound tests that need
-# a server are skipped, or fail when CI is set.
+# a server are skipped, or fail when CI is set. A second null sink,
+# tarrow_slow, is left idle: it renders seconds ahead, so a stream on it
+# drains slowly, as on some machines' outputs.
 
 tarrow_pulse_dir="$(mktemp -d "${TMPDIR:-/tmp}/tarrow-pulse.XXXXXX")"
 tarrow_pulse_pid=""
@@ -39,6 +41,7 @@ if command -v pulseaudio >/dev/null 2>&1; then
       --disable-shm=yes -n \
       -L "module-native-protocol-unix auth-anonymous=1 socket=$tarrow_pulse_dir/native" \
       -L "module-null-sink sink_name=tarrow_null" \
+      -L "module-null-sink sink_name=tarrow_slow" \
       -L "module-always-sink" \
       >"$tarrow_pulse_dir/daemon.log" 2>&1 &
   tarrow_pulse_pid=$!

@@ -18,6 +18,7 @@
 #include "wavefile.h"
 #include <cmath>
 #include <memory>
+#include <pulse/simple.h>
 #include <sys/stat.h>
 
 using wavetest::makeWave;
@@ -35,26 +36,46 @@ QByteArray realServerSocket()
     return {};
 }
 
-// Points the player at another server while it lives.
-class ServerOverride {
+// Points the player at another server (PULSE_SERVER) or sink (PULSE_SINK) while it lives.
+class EnvOverride {
 public:
-    explicit ServerOverride(const QByteArray &server)
-        : m_old(qgetenv("PULSE_SERVER")), m_had(qEnvironmentVariableIsSet("PULSE_SERVER"))
+    EnvOverride(const char *name, const QByteArray &value)
+        : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
     {
-        qputenv("PULSE_SERVER", server);
+        qputenv(name, value);
     }
-    ~ServerOverride()
+    ~EnvOverride()
     {
         if (m_had)
-            qputenv("PULSE_SERVER", m_old);
+            qputenv(m_name, m_old);
         else
-            qunsetenv("PULSE_SERVER");
+            qunsetenv(m_name);
     }
 
 private:
+    const char *m_name;
     QByteArray m_old;
     bool m_had;
 };
+
+// The second null sink of the test server (tools/test-env.sh). Nothing plays
+// to it all along, so it renders seconds ahead and a stream on it takes
+// seconds to drain, as on some machines' outputs.
+constexpr const char *kSlowSink = "tarrow_slow";
+
+bool sinkTakesAStream(const char *sink)
+{
+    pa_sample_spec format{};
+    format.format = PA_SAMPLE_S16LE;
+    format.rate = 8000;
+    format.channels = 1;
+    pa_simple *s = pa_simple_new(nullptr, "tarrow-test", PA_STREAM_PLAYBACK, sink, "probe", &format, nullptr, nullptr,
+                                 nullptr);
+    if (!s)
+        return false;
+    pa_simple_free(s);
+    return true;
+}
 
 qint64 msToPlay(const QString &sound)
 {
@@ -232,7 +253,8 @@ private slots:
         QVERIFY(!base.isEmpty());
         // Other events still run while a sound plays: the window repaints.
         bool timerRan = false;
-        QTimer::singleShot(20, this, [&] { timerRan = true; });
+        QObject scope; // without a server the test ends first: the timer must go with it
+        QTimer::singleShot(20, &scope, [&] { timerRan = true; });
 
         QElapsedTimer clock;
         clock.start();
@@ -309,6 +331,60 @@ private slots:
         QVERIFY2(nextMs >= 300, qPrintable(QString::number(nextMs)));
     }
 
+    // A server that is slow over a stream, but answers, must not cost the
+    // sounds that follow it (hangman's "right" and the word, anagram's
+    // "right", the word and "start"): a stream still not played out past its
+    // guard is ended, and the next sound reaches the server.
+    void soundsInARowPlayWhileTheServerDrainsSlowly_data()
+    {
+        QTest::addColumn<int>("sounds");
+        QTest::newRow("two") << 2;
+        QTest::newRow("three") << 3;
+    }
+
+    void soundsInARowPlayWhileTheServerDrainsSlowly()
+    {
+        QFETCH(int, sounds);
+        SOUNDTEST_REQUIRE_SERVER();
+        if (!sinkTakesAStream(kSlowSink)) {
+            if (qEnvironmentVariableIsSet("CI"))
+                QFAIL("the test server has no slow sink, though CI is set: tools/test-env.sh loads one");
+            QSKIP("no slow sink on this sound server (test.sh's has one)");
+        }
+        const QByteArray upstream = realServerSocket();
+        QVERIFY2(!upstream.isEmpty(), "the sound server is not on a local socket");
+        // Many bytes a second, so that a piece of the sound outweighs a connection's greeting.
+        const QString base = sound("slow", makeWave(0.3, 1, 16, 48000, 2));
+        QVERIFY(!base.isEmpty());
+        const qint64 piece = 48000 * 2 * 2 / 20; // 50 ms of samples
+        {
+            // Passes every byte on and never stalls; it sees what reaches the server.
+            soundtest::StallingServer server(m_dir.filePath("passing"), upstream, 3600 * 1000, 0);
+            QVERIFY(server.isListening());
+            EnvOverride use("PULSE_SERVER", server.serverName());
+            EnvOverride sink("PULSE_SINK", kSlowSink);
+            // What a connection carries that opens a stream and sends nothing.
+            QVERIFY(soundtest::serverTakesAStream());
+            QTRY_COMPARE(server.openConnections(), 0);
+            const qint64 greeting = server.bytesFrom(0);
+
+            for (int i = 0; i < sounds; ++i)
+                tarrow::playsound(base);
+
+            QCOMPARE(server.clients(), 1 + sounds);
+            // Each stream was let go before the next began: the sounds never overlap.
+            QCOMPARE(server.mostOpen(), 1);
+            // Once all are closed, all they sent is counted: samples, not only a greeting.
+            QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 10000);
+            for (int i = 1; i <= sounds; ++i)
+                QVERIFY2(server.bytesFrom(i) >= greeting + piece,
+                         qPrintable(QString("sound %1: %2 bytes, greeting %3")
+                                        .arg(i)
+                                        .arg(server.bytesFrom(i))
+                                        .arg(greeting)));
+        }
+    }
+
     // A server that stops answering holds the game no longer than the
     // sound's length and about a second. While it holds the stream, later
     // sounds are skipped at once; once it answers again, they play.
@@ -335,7 +411,7 @@ private slots:
             // Answers for 200 ms (when there is a server behind it), then not for 4 s.
             soundtest::StallingServer server(m_dir.filePath("stalling"), upstream, realServerBehind ? 200 : 0, 4000);
             QVERIFY(server.isListening());
-            ServerOverride use(server.serverName());
+            EnvOverride use("PULSE_SERVER", server.serverName());
 
             const qint64 ms = msToPlay(tone);
             QCOMPARE(server.clients(), 1);

@@ -10,18 +10,16 @@
 #include <QLoggingCategory>
 #include <QTimer>
 #include <pulse/channelmap.h>
+#include <pulse/context.h>
 #include <pulse/error.h>
-#include <pulse/simple.h>
+#include <pulse/rtclock.h>
+#include <pulse/stream.h>
+#include <pulse/thread-mainloop.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <climits>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 namespace tarrow {
 
@@ -31,107 +29,260 @@ namespace {
 // a machine without sound is no fault.
 Q_LOGGING_CATEGORY(lcSink, "tarrow.sound.sink", QtWarningMsg)
 
-// What the server holds ahead of the sound: small, so that a stop takes
-// effect soon; written in pieces, so that the worker sees a stop between them.
+// What the server holds ahead of the sound: small, so that the sink keeps a
+// short latency and a stop takes effect soon.
 constexpr int kBufferMs = 150;
-constexpr int kPieceMs = 50;
 // How much longer than its sound a play may take before the window goes on
 // without it: a server that stops answering must not hold the game.
 constexpr int kGuardMs = 1000;
-// How long close() waits for the stream to be let go.
-constexpr int kStopWaitMs = 2 * kBufferMs + 100;
+// How often the server is asked where the stream stands, and how long it may
+// take to reply before it counts as no longer answering.
+constexpr int kAskEveryMs = 100;
+constexpr int kAnswerMs = 500;
 
-// One sound on its way to the server. Only its worker thread touches the
-// stream; the window's thread and the worker share this by shared_ptr, so a
-// worker that outlives its play() (a server that stopped answering) finds
-// everything it uses still there.
+using Clock = std::chrono::steady_clock;
+
+// One sound on its way to the server. Everything runs on the stream's own
+// event loop thread; the window's thread takes that loop's lock to look or to
+// end the stream. The server's replies are never waited for, so nothing here
+// blocks on a server that stopped answering.
 struct Playback {
     pa_sample_spec format{};
     pa_channel_map map{};
     QByteArray samples;
-    QByteArray client;
-    QByteArray stream;
-    std::atomic<bool> stop{false};
+    QByteArray clientName;
+    QByteArray streamName;
 
-    std::mutex mutex;
-    std::condition_variable ended;
-    bool finished = false;         // guarded by mutex
-    const char *failure = nullptr; // guarded by mutex: why the server did not play it
-    QEventLoop *waiting = nullptr; // guarded by mutex: the play() loop to wake, while it runs
+    pa_threaded_mainloop *mainloop = nullptr;
+    pa_context *context = nullptr;
+    pa_stream *stream = nullptr;
+    pa_time_event *ask = nullptr;
 
-    bool isFinished()
+    // The rest is guarded by the loop's lock.
+    size_t written = 0;
+    bool draining = false;
+    bool asking = false;            // a question about the stream awaits its reply
+    Clock::time_point lastAnswer;   // when the server last replied (or the play began)
+    bool stop = false;              // given up on: let go at the server's next reply
+    bool finished = false;          // played, failed or let go: the connection is closed
+    const char *failure = nullptr;  // why the server did not play it
+    QEventLoop *waiting = nullptr;  // the play() loop to wake, while it runs
+
+    ~Playback()
     {
-        std::lock_guard lock(mutex);
-        return finished;
+        if (!mainloop)
+            return;
+        // Joins the loop's thread; it never waits for the server.
+        pa_threaded_mainloop_stop(mainloop);
+        if (stream) {
+            pa_stream_set_state_callback(stream, nullptr, nullptr);
+            pa_stream_set_write_callback(stream, nullptr, nullptr);
+            pa_stream_unref(stream);
+        }
+        if (context) {
+            pa_context_set_state_callback(context, nullptr, nullptr);
+            pa_context_disconnect(context);
+            pa_context_unref(context);
+        }
+        pa_threaded_mainloop_free(mainloop);
     }
 };
 
-// Runs on the worker thread: the whole life of one stream, from connecting to
-// the drained end (or a stop), then wakes play().
-void playOnServer(const std::shared_ptr<Playback> &p)
+class LoopLock {
+public:
+    explicit LoopLock(Playback &p) : m_loop(p.mainloop) { pa_threaded_mainloop_lock(m_loop); }
+    ~LoopLock() { pa_threaded_mainloop_unlock(m_loop); }
+    LoopLock(const LoopLock &) = delete;
+    LoopLock &operator=(const LoopLock &) = delete;
+
+private:
+    pa_threaded_mainloop *m_loop;
+};
+
+// With the loop's lock held, from here on.
+
+bool answering(const Playback &p) { return Clock::now() - p.lastAnswer < std::chrono::milliseconds(kAnswerMs); }
+
+// Closing the connection ends the stream on the server at once, played or not.
+void finish(Playback &p, const char *failure)
 {
-    pa_buffer_attr attr;
-    attr.maxlength = uint32_t(-1);
-    attr.tlength = uint32_t(pa_usec_to_bytes(pa_usec_t(kBufferMs) * 1000, &p->format));
-    attr.prebuf = uint32_t(-1);
-    attr.minreq = uint32_t(-1);
-    attr.fragsize = uint32_t(-1);
-    int error = 0;
-    // Fails at once without a server or when the server refuses the format.
-    pa_simple *s = pa_simple_new(nullptr, p->client.constData(), PA_STREAM_PLAYBACK, nullptr, p->stream.constData(),
-                                 &p->format, &p->map, &attr, &error);
-    bool ok = s != nullptr;
-    if (s) {
-        const char *data = p->samples.constData();
-        const size_t size = size_t(p->samples.size());
-        // Whole frames: pa_usec_to_bytes rounds down to one.
-        const size_t piece =
-            std::max(pa_usec_to_bytes(pa_usec_t(kPieceMs) * 1000, &p->format), pa_frame_size(&p->format));
-        for (size_t at = 0; ok && at < size && !p->stop; at += piece)
-            ok = pa_simple_write(s, data + at, std::min(piece, size - at), &error) == 0;
-        // The drain ends once the server has played the last sample, so no
-        // silence need follow the sound for its end to be heard.
-        if (ok && p->stop)
-            pa_simple_flush(s, &error);
-        else if (ok)
-            ok = pa_simple_drain(s, &error) == 0;
-        pa_simple_free(s);
+    if (p.finished)
+        return;
+    p.finished = true;
+    p.failure = failure;
+    if (p.ask) {
+        pa_mainloop_api *api = pa_threaded_mainloop_get_api(p.mainloop);
+        api->time_free(p.ask);
+        p.ask = nullptr;
     }
-    // Qt is called only while play() waits: a worker it gave up on may still
-    // run while the program ends.
-    std::lock_guard lock(p->mutex);
-    p->finished = true;
-    if (!ok)
-        p->failure = pa_strerror(error);
-    if (p->waiting)
-        QMetaObject::invokeMethod(p->waiting, &QEventLoop::quit, Qt::QueuedConnection);
-    p->ended.notify_all();
+    pa_context_disconnect(p.context);
+    // Qt is called only while play() waits.
+    if (p.waiting)
+        QMetaObject::invokeMethod(p.waiting, &QEventLoop::quit, Qt::QueuedConnection);
+}
+
+// Every reply of the server: it still answers. A stream given up on while the
+// server did not answer is let go now.
+bool heard(Playback &p)
+{
+    p.lastAnswer = Clock::now();
+    if (p.stop)
+        finish(p, nullptr);
+    return !p.finished;
+}
+
+// Given up on (past its guard, or closed): a server that answers lets the
+// stream go at once; one that stopped answering keeps it until it replies.
+void letGo(Playback &p)
+{
+    p.stop = true;
+    if (answering(p))
+        finish(p, nullptr);
+}
+
+const char *contextError(const Playback &p) { return pa_strerror(pa_context_errno(p.context)); }
+
+void drained(pa_stream *, int success, void *userdata)
+{
+    auto &p = *static_cast<Playback *>(userdata);
+    if (heard(p))
+        finish(p, success ? nullptr : contextError(p));
+}
+
+// The server asks for more: it gets what is left, and once it has all of
+// it, a drain, which ends when the server has played the last sample.
+void writeSome(pa_stream *s, size_t bytes, void *userdata)
+{
+    auto &p = *static_cast<Playback *>(userdata);
+    if (!heard(p) || p.draining)
+        return;
+    const size_t size = size_t(p.samples.size());
+    const size_t n = std::min(bytes, size - p.written);
+    if (n > 0 && pa_stream_write(s, p.samples.constData() + p.written, n, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+        finish(p, contextError(p));
+        return;
+    }
+    p.written += n;
+    if (p.written < size)
+        return;
+    p.draining = true;
+    if (pa_operation *op = pa_stream_drain(s, drained, &p))
+        pa_operation_unref(op);
+    else
+        finish(p, contextError(p));
+}
+
+void answered(pa_stream *, int, void *userdata)
+{
+    auto &p = *static_cast<Playback *>(userdata);
+    p.asking = false;
+    heard(p);
+}
+
+// Asks the server where the stream stands, now and then, so that a slow
+// server is told from one that stopped answering.
+void askNow(pa_mainloop_api *, pa_time_event *e, const struct timeval *, void *userdata)
+{
+    auto &p = *static_cast<Playback *>(userdata);
+    if (!p.asking && p.stream && pa_stream_get_state(p.stream) == PA_STREAM_READY) {
+        if (pa_operation *op = pa_stream_update_timing_info(p.stream, answered, &p)) {
+            p.asking = true;
+            pa_operation_unref(op);
+        }
+    }
+    pa_context_rttime_restart(p.context, e, pa_rtclock_now() + pa_usec_t(kAskEveryMs) * 1000);
+}
+
+void streamChanged(pa_stream *s, void *userdata)
+{
+    auto &p = *static_cast<Playback *>(userdata);
+    switch (pa_stream_get_state(s)) {
+    case PA_STREAM_READY:
+        // A sound without samples: nothing to ask for.
+        if (heard(p) && p.samples.isEmpty())
+            finish(p, nullptr);
+        break;
+    case PA_STREAM_FAILED:
+    case PA_STREAM_TERMINATED:
+        finish(p, contextError(p));
+        break;
+    default:
+        break;
+    }
+}
+
+void contextChanged(pa_context *c, void *userdata)
+{
+    auto &p = *static_cast<Playback *>(userdata);
+    switch (pa_context_get_state(c)) {
+    case PA_CONTEXT_SETTING_NAME: // the server let it in
+        heard(p);
+        break;
+    case PA_CONTEXT_READY: {
+        if (!heard(p))
+            break;
+        p.stream = pa_stream_new(c, p.streamName.constData(), &p.format, &p.map);
+        if (!p.stream) {
+            finish(p, contextError(p));
+            break;
+        }
+        pa_buffer_attr attr;
+        attr.maxlength = uint32_t(-1);
+        attr.tlength = uint32_t(pa_usec_to_bytes(pa_usec_t(kBufferMs) * 1000, &p.format));
+        attr.prebuf = uint32_t(-1);
+        attr.minreq = uint32_t(-1);
+        attr.fragsize = uint32_t(-1);
+        pa_stream_set_state_callback(p.stream, streamChanged, &p);
+        pa_stream_set_write_callback(p.stream, writeSome, &p);
+        // The default sink (PULSE_SINK, or the server's own choice).
+        if (pa_stream_connect_playback(p.stream, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0)
+            finish(p, contextError(p));
+        break;
+    }
+    case PA_CONTEXT_FAILED:
+    case PA_CONTEXT_TERMINATED:
+        finish(p, contextError(p));
+        break;
+    default:
+        break;
+    }
+}
+
+// Connects and starts the loop; false when that fails at once (no loop, no
+// server socket).
+bool start(Playback &p)
+{
+    p.mainloop = pa_threaded_mainloop_new();
+    if (!p.mainloop)
+        return false;
+    pa_mainloop_api *api = pa_threaded_mainloop_get_api(p.mainloop);
+    p.context = pa_context_new(api, p.clientName.constData());
+    if (!p.context)
+        return false;
+    p.lastAnswer = Clock::now();
+    pa_context_set_state_callback(p.context, contextChanged, &p);
+    // The server of PULSE_SERVER or the client configuration.
+    if (pa_context_connect(p.context, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0)
+        return false;
+    p.ask = pa_context_rttime_new(p.context, pa_rtclock_now() + pa_usec_t(kAskEveryMs) * 1000, askNow, &p);
+    return p.ask && pa_threaded_mainloop_start(p.mainloop) >= 0;
 }
 
 // Plays on the sound server's default output, one sound at a time.
 class SinkPlayer : public WavePlayer {
 public:
-    ~SinkPlayer() override
-    {
-        if (m_current)
-            m_current->stop = true;
-    }
-
     void play(const QString &file) override
     {
         // A sound asked for while one plays (from a timer, say) is skipped: sounds never overlap.
         if (m_loop)
             return;
-        // So is one while an earlier stream is still held by a server that
-        // stopped answering; once its worker is through, sounds play again.
-        if (m_current && !m_current->isFinished())
+        if (!makeWay())
             return;
-        m_current.reset();
 
         WaveData wave;
         if (!readWaveFile(file, wave))
             return;
-        auto p = std::make_shared<Playback>();
+        auto p = std::make_unique<Playback>();
         p->format.format = wave.bitsPerSample == 8    ? PA_SAMPLE_U8
                          : wave.bitsPerSample == 16 ? PA_SAMPLE_S16LE
                                                     : PA_SAMPLE_S32LE;
@@ -143,8 +294,8 @@ public:
         pa_channel_map_init_extend(&p->map, p->format.channels, PA_CHANNEL_MAP_WAVEEX);
         const qint64 soundMs = qint64(pa_bytes_to_usec(uint64_t(wave.samples.size()), &p->format) / 1000);
         p->samples = std::move(wave.samples);
-        p->client = QCoreApplication::applicationName().toUtf8();
-        p->stream = QFileInfo(file).fileName().toUtf8();
+        p->clientName = QCoreApplication::applicationName().toUtf8();
+        p->streamName = QFileInfo(file).fileName().toUtf8();
 
         // The window repaints and timers run meanwhile; clicks and keys wait in the queue.
         QEventLoop loop;
@@ -153,39 +304,69 @@ public:
         QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
         guard.start(int(std::min<qint64>(soundMs + kGuardMs, INT_MAX)));
         p->waiting = &loop;
-        try {
-            std::thread(playOnServer, p).detach();
-        } catch (const std::system_error &) {
-            return; // no thread to be had: no sound
+        if (!start(*p)) {
+            qCDebug(lcSink, "%s: %s", p->streamName.constData(),
+                    p->context ? pa_strerror(pa_context_errno(p->context)) : "no event loop");
+            return;
         }
-        m_current = p;
+        m_current = std::move(p);
         m_loop = &loop;
         loop.exec(QEventLoop::ExcludeUserInputEvents);
         m_loop = nullptr;
-        std::lock_guard lock(p->mutex);
-        p->waiting = nullptr;
-        if (p->failure)
-            qCDebug(lcSink, "%s: %s", p->stream.constData(), p->failure);
-        // Past the guard or closed: the worker lets go of the stream when it can.
-        if (!p->finished)
-            p->stop = true;
+        bool held = false;
+        {
+            Playback &played = *m_current;
+            LoopLock lock(played);
+            played.waiting = nullptr;
+            if (played.failure)
+                qCDebug(lcSink, "%s: %s", played.streamName.constData(), played.failure);
+            // Past the guard or closed.
+            if (!played.finished)
+                letGo(played);
+            held = !played.finished;
+        }
+        if (!held)
+            m_current.reset();
     }
 
     void close() override
     {
-        // Nothing plays, or the stream is already held by a server that stopped answering.
-        if (!m_current || m_current->stop.exchange(true))
+        if (!m_current)
             return;
+        {
+            LoopLock lock(*m_current);
+            // Nothing plays, or the stream is already held by a server that stopped answering.
+            if (m_current->finished || m_current->stop)
+                return;
+            letGo(*m_current);
+        }
         if (m_loop)
             m_loop->quit();
-        // Briefly, so that the stream is gone when a sound follows or the program ends.
-        std::unique_lock lock(m_current->mutex);
-        m_current->ended.wait_for(lock, std::chrono::milliseconds(kStopWaitMs), [this] { return m_current->finished; });
     }
 
 private:
-    std::shared_ptr<Playback> m_current; // the latest sound's playback, until the next one
-    QEventLoop *m_loop = nullptr;        // while play() waits for its sound
+    // Before a sound: whether the stream of the one before is out of its way.
+    bool makeWay()
+    {
+        if (!m_current)
+            return true;
+        {
+            LoopLock lock(*m_current);
+            // Held by a server that stopped answering: sounds are skipped
+            // until it replies, which lets the stream go. (One that still
+            // answers had it ended when play() gave up on it.)
+            if (!m_current->finished && !answering(*m_current))
+                return false;
+            finish(*m_current, nullptr);
+        }
+        m_current.reset();
+        return true;
+    }
+
+    // The sound that plays, or one held by a server that stopped answering;
+    // its loop's thread ends with it.
+    std::unique_ptr<Playback> m_current;
+    QEventLoop *m_loop = nullptr; // while play() waits for its sound
 };
 
 } // namespace

@@ -6,15 +6,18 @@
 // waits get no reply), and goes on passing bytes after that. Without a real
 // server behind it, it accepts clients, never answers, and closes their
 // connections when the stall ends. Leaving it closes every connection, so a
-// client still waiting gets an error.
+// client still waiting gets an error. It counts the bytes each client sent and
+// the connections still open, so a test can see what reached the server.
 #include <QByteArray>
 #include <QString>
 #include <QFile>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -57,12 +60,22 @@ public:
     QByteArray serverName() const { return "unix:" + m_path; }
     // How many clients it has seen.
     int clients() const { return m_clients; }
+    // How many of them are still connected, and the most that were at once.
+    int openConnections() const { return m_open; }
+    int mostOpen() const { return m_mostOpen; }
+    // The bytes that client number `client` (from 0, in the order they came) has sent on.
+    qint64 bytesFrom(int client) const
+    {
+        std::lock_guard lock(m_countMutex);
+        return client >= 0 && size_t(client) < m_sent.size() ? m_sent[size_t(client)] : -1;
+    }
 
 private:
     using Clock = std::chrono::steady_clock;
     struct Pair {
         int client;
         int server; // -1 without a real server
+        size_t number; // the client's place in m_sent
     };
 
     static sockaddr_un address(const QByteArray &path)
@@ -73,20 +86,51 @@ private:
         return addr;
     }
 
-    // Passes what `from` has to `to`; false when either side has gone.
-    static bool pass(int from, int to)
+    // Passes what `from` has to `to`: the bytes passed, 0 when either side has gone.
+    static ssize_t pass(int from, int to)
     {
         char buf[16384];
         const ssize_t n = ::read(from, buf, sizeof buf);
         if (n <= 0)
-            return false;
+            return 0;
         for (ssize_t done = 0; done < n;) {
             const ssize_t w = ::send(to, buf + done, size_t(n - done), MSG_NOSIGNAL);
             if (w <= 0)
-                return false;
+                return 0;
             done += w;
         }
-        return true;
+        return n;
+    }
+
+    // Passes on what the client has sent, the end of its connection too;
+    // false once it has gone.
+    bool passFromClient(Pair &p)
+    {
+        const ssize_t n = pass(p.client, p.server);
+        std::lock_guard lock(m_countMutex);
+        m_sent[p.number] += n;
+        return n > 0;
+    }
+
+    // Before a new client counts: whatever the others sent before it came
+    // (a connection closed first is gone by then).
+    void catchUp(std::vector<Pair> &pairs)
+    {
+        for (Pair &p : pairs) {
+            pollfd fd{p.client, POLLIN, 0};
+            while (p.client >= 0 && ::poll(&fd, 1, 0) > 0 && (fd.revents & (POLLIN | POLLHUP | POLLERR)))
+                if (!passFromClient(p))
+                    drop(p);
+        }
+    }
+
+    void drop(Pair &p)
+    {
+        ::close(p.client);
+        if (p.server >= 0)
+            ::close(p.server);
+        p.client = p.server = -1;
+        --m_open;
     }
 
     void run()
@@ -102,6 +146,7 @@ private:
                 for (const Pair &p : pairs)
                     ::close(p.client);
                 pairs.clear();
+                m_open = 0;
             }
             std::vector<pollfd> fds{{m_wake[0], POLLIN, 0}, {m_listen, POLLIN, 0}};
             if (!stalled && !m_upstream.isEmpty())
@@ -128,25 +173,31 @@ private:
                     if (!m_upstream.isEmpty() && server < 0) {
                         ::close(client); // the real server is not there
                     } else {
-                        if (m_clients++ == 0)
+                        if (!stalled && !m_upstream.isEmpty())
+                            catchUp(pairs);
+                        if (m_clients == 0)
                             first = Clock::now();
-                        pairs.push_back({client, server});
+                        {
+                            std::lock_guard lock(m_countMutex);
+                            m_sent.push_back(0);
+                        }
+                        pairs.push_back({client, server, size_t(m_clients)});
+                        ++m_clients;
+                        m_mostOpen = std::max(m_mostOpen.load(), ++m_open);
                     }
                 }
             }
             for (size_t i = 2; i + 1 < fds.size(); i += 2) {
                 Pair &p = pairs[(i - 2) / 2];
+                if (p.client < 0)
+                    continue; // gone while a new client came
                 bool alive = true;
                 if (fds[i].revents & (POLLIN | POLLHUP | POLLERR))
-                    alive = pass(p.client, p.server);
+                    alive = passFromClient(p);
                 if (alive && (fds[i + 1].revents & (POLLIN | POLLHUP | POLLERR)))
-                    alive = pass(p.server, p.client);
-                if (!alive) {
-                    ::close(p.client);
-                    if (p.server >= 0)
-                        ::close(p.server);
-                    p.client = p.server = -1;
-                }
+                    alive = pass(p.server, p.client) > 0;
+                if (!alive)
+                    drop(p);
             }
             std::erase_if(pairs, [](const Pair &p) { return p.client < 0; });
         }
@@ -165,6 +216,10 @@ private:
     int m_wake[2] = {-1, -1};
     std::atomic<bool> m_quit{false};
     std::atomic<int> m_clients{0};
+    std::atomic<int> m_open{0};
+    std::atomic<int> m_mostOpen{0};
+    mutable std::mutex m_countMutex;
+    std::vector<qint64> m_sent; // guarded by m_countMutex; only run() adds to it
     std::thread m_thread;
 };
 
