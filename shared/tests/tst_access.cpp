@@ -19,6 +19,7 @@
 
 #include <condition_variable>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <sys/resource.h>
@@ -993,6 +994,33 @@ private slots:
         QCOMPARE(listing(dir), QStringList{QStringLiteral("French.mdb")});
     }
 
+    // A game without the converter program beside it refuses an Access file
+    // with a message that says so, and converts nothing in its own process.
+    void withoutTheConverterNothingConverts()
+    {
+        NEED_FIXTURE(source, "DateTest.mdb");
+        const QString bin = m_dir.filePath(QStringLiteral("game alone"));
+        const QString dir = m_dir.filePath(QStringLiteral("game alone data"));
+        QVERIFY(QDir().mkpath(bin));
+        QVERIFY(QDir().mkpath(dir));
+        const QString program = QDir(bin).filePath(QStringLiteral("game"));
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
+        const QString path = copyTo(source, dir, QStringLiteral("French.mdb"));
+
+        QProcess game;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(kConvertingGame), path);
+        game.setProcessEnvironment(environment);
+        game.start(program, {});
+        QVERIFY(game.waitForFinished(60000));
+        QCOMPARE(game.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(game.readAllStandardOutput()),
+                 path + QStringLiteral(": the Access file cannot be converted: the converter program %1 is missing")
+                            .arg(QDir(bin).filePath(QStringLiteral("accessconvert"))));
+        QCOMPARE(readAll(path), readAll(source));
+        QCOMPARE(listing(dir), QStringList{QStringLiteral("French.mdb")});
+    }
+
     // mkdict killed while it converts: its converter ends with it, and the
     // next run leaves nothing of it beside the result.
     void killedMkdictLeavesNothingForGood()
@@ -1040,15 +1068,17 @@ private slots:
 
 int main(int argc, char **argv)
 {
-    // The stand-in game of killedGameEndsItsConversion: it opens the file
-    // named and is killed while it converts.
+    // The stand-in game of the tests below: it opens the file named, and says
+    // why it cannot.
     const QString converting = qEnvironmentVariable(kConvertingGame);
     if (!converting.isEmpty()) {
         QCoreApplication app(argc, argv);
         tarrow::setConversionLimits({60000, qint64(512) << 20});
         try {
             tarrow::playableDictionaryFile(converting);
-        } catch (const DataError &) {
+        } catch (const DataError &error) {
+            std::fputs(error.message().toUtf8().constData(), stdout);
+            return 1;
         }
         return 0;
     }
