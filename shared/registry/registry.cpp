@@ -30,6 +30,14 @@ std::map<HKEY, Handle> &handles()
 }
 HKEY nextHandle = 0x100;
 
+// Declared after the call's lock: runs when the call is done with the database.
+struct DropIfStale {
+    DropIfStale() = default;
+    DropIfStale(const DropIfStale &) = delete;
+    DropIfStale &operator=(const DropIfStale &) = delete;
+    ~DropIfStale() { Database::dropIfStale(); }
+};
+
 bool resolve(HKEY h, Handle *out)
 {
     if (const char *root = rootName(h)) {
@@ -85,6 +93,7 @@ LONG RegCreateKeyExA(HKEY hKey, const char *subKey, DWORD reserved, const char *
                      REGSAM samDesired, const void * /*securityAttributes*/, HKEY *result, DWORD *disposition)
 {
     QMutexLocker locker(&callMutex());
+    const DropIfStale drop;
     if (!result)
         return ERROR_INVALID_PARAMETER;
     *result = 0;
@@ -153,6 +162,7 @@ LONG RegOpenKeyExA(HKEY hKey, const char *subKey, DWORD options, REGSAM samDesir
 LONG RegSetValueExA(HKEY hKey, const char *valueName, DWORD reserved, DWORD type, const BYTE *data, DWORD cbData)
 {
     QMutexLocker locker(&callMutex());
+    const DropIfStale drop;
     if (reserved != 0 || (!data && cbData > 0))
         return ERROR_INVALID_PARAMETER;
     Handle key;

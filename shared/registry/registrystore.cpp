@@ -253,6 +253,13 @@ Database *Database::get(LONG *status)
     return db.get();
 }
 
+void Database::dropIfStale()
+{
+    std::unique_ptr<Database> &db = current();
+    if (db && db->stale)
+        db.reset();
+}
+
 Database::~Database()
 {
     if (walInode && (stale || !stillAtPath())) {
@@ -272,6 +279,8 @@ bool Database::stillAtPath() const
 
 void Database::closeAbandoned()
 {
+    if (!db)
+        return;
     // What the log holds goes into our own file, through the descriptor
     // still open on it, when it was moved away; not when another content was
     // written into it where it is. Nothing waits for others.

@@ -68,6 +68,9 @@ public:
     // The open database, or nullptr with *status set. Creates the file when
     // there is none, and carries over the former store file on first use.
     static Database *get(LONG *status);
+    // Closes the database when a write found its file replaced, so that no
+    // log of ours stays beside the file now at the path. At the end of a call.
+    static void dropIfStale();
 
     // The stored path of a key, by its path in any case; false when there is none.
     bool findKey(const QByteArray &path, QByteArray *stored, LONG *status);

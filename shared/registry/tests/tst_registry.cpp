@@ -17,9 +17,12 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 #include <limits>
 #include <memory>
@@ -180,6 +183,14 @@ QStringList foreignContent(const QString &path)
     sqlite3_finalize(s);
     sqlite3_close(db);
     return found;
+}
+
+// Whether a thread of this program is asleep in nanosleep, as SQLite's
+// busy handler is between its tries for a lock.
+bool sleeping(pid_t thread)
+{
+    const QByteArray call = readAll(QStringLiteral("/proc/self/task/%1/syscall").arg(thread)).split(' ').value(0);
+    return call == QByteArray::number(SYS_nanosleep) || call == QByteArray::number(SYS_clock_nanosleep);
 }
 
 // Comparable between programs.
@@ -668,6 +679,44 @@ private slots:
         QVariant read = untouched;
         QVERIFY(modRegistry::QueryRegistryValue(key, QStringLiteral("Before"), read) != ERROR_SUCCESS);
         QCOMPARE(read, untouched);
+        QCOMPARE(readAll(store), foreign);
+        QCOMPARE(foreignContent(store), QStringList({QStringLiteral("notes"), QStringLiteral("kept")}));
+    }
+
+    // The store replaced while a write waits for another program's
+    // transaction to end: once it may go on, the write finds the file at
+    // the path no longer its own and is reported as failed, and no log of
+    // ours is left beside the file now there.
+    void replacedWhileWaiting()
+    {
+        QCOMPARE(modRegistry::WriteRegistryValue(key, QStringLiteral("Before"), 4, 1), ERROR_SUCCESS);
+        const QString store = storeFilePath();
+        const QString other = config->filePath(QStringLiteral("tarrow/notes.sqlite"));
+        const QByteArray foreign = makeForeign(other);
+        QVERIFY(!foreign.isEmpty());
+        sqlite3 *holder = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(store).constData(), &holder), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        std::atomic<pid_t> tid{0};
+        std::atomic<LONG> status{-1};
+        std::thread writer([&] {
+            tid = pid_t(::syscall(SYS_gettid));
+            status = modRegistry::WriteRegistryValue(key, QStringLiteral("While"), 4, 2);
+        });
+        // Past its checks before the wait, into the wait itself.
+        bool waiting = false;
+        for (int i = 0; i < 60000 && !waiting; ++i) {
+            waiting = tid != 0 && sleeping(tid);
+            if (!waiting)
+                QThread::usleep(500);
+        }
+        if (waiting)
+            QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(store).constData()), 0);
+        sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(holder);
+        writer.join();
+        QVERIFY2(waiting, "the write never waited for the lock");
+        QCOMPARE(status.load(), ERROR_CANTWRITE);
         QCOMPARE(readAll(store), foreign);
         QCOMPARE(foreignContent(store), QStringList({QStringLiteral("notes"), QStringLiteral("kept")}));
     }
