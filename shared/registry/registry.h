@@ -5,8 +5,11 @@
 // codes. Everything lives in one SQLite database, "tarrow/registry.sqlite" in
 // the XDG configuration folder. Every change is one transaction, committed
 // before the call returns; programs writing at once wait their turn, so each
-// keeps every value it wrote. The text store file that earlier versions kept
-// ("tarrow/registry") is carried over into the database once, and left as it is.
+// keeps every value it wrote. A file at the database's path that is not ours,
+// also one put there while a program has the database open, is left as it
+// is: the calls fail while it is there. The text store file that earlier
+// versions kept ("tarrow/registry") is carried over into the database once,
+// and left as it is; only a regular file of at most 16 MiB is read.
 #include <QString>
 #include <cstdint>
 
@@ -56,7 +59,7 @@ inline constexpr LONG ERROR_INVALID_PARAMETER = 87;
 inline constexpr LONG ERROR_BAD_PATHNAME = 161; // empty part in a key path
 inline constexpr LONG ERROR_MORE_DATA = 234; // caller's buffer too small
 inline constexpr LONG ERROR_CANTREAD = 1012; // store cannot be read
-inline constexpr LONG ERROR_CANTWRITE = 1013; // store cannot be written, or others held it too long
+inline constexpr LONG ERROR_CANTWRITE = 1013; // store cannot be written, others held it too long, or it was replaced during the write
 inline constexpr LONG ERROR_REGISTRY_CORRUPT = 1015; // store or former store file is not ours; left as it is
 inline constexpr LONG ERROR_KEY_DELETED = 1018; // the handle's key is gone from the store
 
