@@ -298,8 +298,8 @@ void Database::closeAbandoned()
     db = nullptr;
     // ...and we remove them, when they are still ours: beside another file
     // SQLite would take them for its log and apply ours to it.
-    removeIfSame(path + QLatin1String("-wal"), walDevice, walInode);
-    removeIfSame(path + QLatin1String("-shm"), shmDevice, shmInode);
+    removeIfSame(walPath, walDevice, walInode);
+    removeIfSame(shmPath, shmDevice, shmInode);
 }
 
 LONG Database::open(const QString &file)
@@ -332,8 +332,10 @@ LONG Database::open(const QString &file)
         return status;
     // The log and its index now open: the ones to remove should the file
     // be replaced under us.
-    if (!statFile(file + QLatin1String("-wal"), &walDevice, &walInode)
-        || !statFile(file + QLatin1String("-shm"), &shmDevice, &shmInode))
+    const char *opened = sqlite3_db_filename(db, "main");
+    walPath = QFile::decodeName(sqlite3_filename_wal(opened));
+    shmPath = QFile::decodeName(opened) + QLatin1String("-shm");
+    if (!statFile(walPath, &walDevice, &walInode) || !statFile(shmPath, &shmDevice, &shmInode))
         return ERROR_CANTREAD;
     statements.assign(StatementCount, nullptr);
     for (int i = 0; i < StatementCount; ++i)

@@ -110,7 +110,9 @@ private:
     QString path;
     quint64 device = 0;
     quint64 inode = 0;
-    // The log and its index as this connection opened them; 0 when not known.
+    // The log and its index as this connection opened them (named after the
+    // file SQLite opened, a link at the path followed); 0 when not known.
+    QString walPath, shmPath;
     quint64 walDevice = 0, walInode = 0;
     quint64 shmDevice = 0, shmInode = 0;
     // Set when a write found the file replaced: the next call opens afresh.

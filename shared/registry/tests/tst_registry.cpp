@@ -643,19 +643,34 @@ private slots:
 
     // Another program's database put in the store's place while this
     // program has the store open, moved over it or written into the same
-    // file: the calls after it fail, and that file keeps its own table, with
-    // no log of ours left beside it to be taken for its own.
+    // file, also where the store's path is a link to the file: the calls
+    // after it fail, and that file keeps its own table, with no log of ours
+    // left beside it to be taken for its own.
     void replacedUnderUs_data()
     {
         QTest::addColumn<bool>("moved");
-        QTest::newRow("moved over") << true;
-        QTest::newRow("written into") << false;
+        QTest::addColumn<bool>("link");
+        QTest::newRow("moved over") << true << false;
+        QTest::newRow("written into") << false << false;
+        QTest::newRow("moved over the file a link leads to") << true << true;
     }
     void replacedUnderUs()
     {
         QFETCH(bool, moved);
+        QFETCH(bool, link);
+        QString store = storeFilePath();
+        if (link) {
+            useEmptyConfig();
+            store = config->filePath(QStringLiteral("elsewhere/registry.sqlite"));
+            QVERIFY(QDir().mkpath(QFileInfo(store).absolutePath()));
+            QVERIFY(QDir().mkpath(QFileInfo(storeFilePath()).absolutePath()));
+            QVERIFY(QFile::link(store, storeFilePath()));
+            RegCloseKey(key);
+            QCOMPARE(RegCreateKeyExA(HKEY_LOCAL_MACHINE, testKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                     modRegistry::keyAccess, nullptr, &key, nullptr),
+                     ERROR_SUCCESS);
+        }
         QCOMPARE(modRegistry::WriteRegistryValue(key, QStringLiteral("Before"), 4, 1), ERROR_SUCCESS);
-        const QString store = storeFilePath();
         QVERIFY(QFile::exists(store + QLatin1String("-wal")));
         const QString other = config->filePath(QStringLiteral("tarrow/notes.sqlite"));
         const QByteArray foreign = makeForeign(other);
