@@ -66,6 +66,18 @@ function(tarrow_rules_flags target)
   cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL _tarrow_check_rules_links [[${target}]])")
 endfunction()
 
+# The frame's layers below tarrowsound, which every rules library links, are
+# compiled behind the same guard once the frame has made them.
+function(_tarrow_guard_lower_layers)
+  foreach(layer tarrowrules tarrowdata tarrowsettings tarrowio)
+    if(TARGET ${layer})
+      target_include_directories(${layer} BEFORE PRIVATE ${TARROW_RULES_GUARD_DIR}/name ${TARROW_RULES_GUARD_DIR}/module)
+      _tarrow_check_rules_links(${layer})
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _tarrow_guard_lower_layers)
+
 # Once every target is known: nothing a rules library links, however far
 # down, may bring in QtGui, QtWidgets or the frame's window layers.
 function(_tarrow_check_rules_links target)
