@@ -345,6 +345,28 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DataError, control.refresh());
     }
 
+    // A word list comes in the order of the table, whatever the file keeps
+    // to read lists quickly: a seeded draw picks the same word it always did.
+    void wordListsInTableOrder_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("home lengths") << "select homeword as word from words where homesize > 2 and homesize < 8;"
+                                      << QStringLiteral("summer,Paris,o'clock,apple,Apple,banana,island").split(u',');
+        QTest::newRow("target lengths with ids")
+            << "select targetword as Word, WordID as ID from words where targetsize > 2 and targetsize < 7;"
+            << QStringLiteral("Été,Paris,heure,salut,rien,pomme,Pomme,banane,île").split(u',');
+        QTest::newRow("a look-up") << "select HomeWord as Word, WordID as ID from Words where HomeWord = 'apple'"
+                                   << QStringList{QStringLiteral("apple"), QStringLiteral("Apple")};
+    }
+    void wordListsInTableOrder()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, expected);
+        DataControl control(QStringLiteral("dbWords"), m_path, query, 2);
+        QCOMPARE(readAll(control, control.bindLabel(QStringLiteral("Word"))), expected);
+    }
+
     // Whole numbers read as the text SQLite itself makes of them.
     void wholeNumbersAsText()
     {

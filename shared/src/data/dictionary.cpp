@@ -103,6 +103,12 @@ CREATE TABLE Categories (Category TEXT COLLATE NOCASE);
 CREATE TABLE HomeLetters (ID INTEGER, Word TEXT COLLATE NOCASE);
 CREATE TABLE TargetLetters (ID INTEGER, Word TEXT COLLATE NOCASE);
 CREATE TABLE "Default" (Word TEXT COLLATE NOCASE, ID INTEGER);
+-- The word lists and look-ups of the games read only a side's size, word
+-- and WordID: these hold them, so that SQLite reads them instead of rows
+-- that carry types and descriptions too. WordID first keeps the rows in
+-- the order of the table, the order every list has always come in.
+CREATE INDEX WordsHomeList ON Words (WordID, HomeSize, HomeWord);
+CREATE INDEX WordsTargetList ON Words (WordID, TargetSize, TargetWord);
 COMMIT;
 )sql");
 }
