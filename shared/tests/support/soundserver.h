@@ -1,6 +1,6 @@
 #pragma once
-// Whether a sound server takes a playback stream here, asked the way the
-// real player asks it. test.sh starts one with a null sink (tools/test-env.sh),
+// Whether a sound server takes a playback stream here, asked by opening one
+// on the default sink, as the player does. test.sh starts one with a null sink (tools/test-env.sh),
 // so in CI a missing server is a fault of the set-up, not a reason to skip.
 #include <QtGlobal>
 #include <QtTest>
