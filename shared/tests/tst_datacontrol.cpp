@@ -795,6 +795,66 @@ private slots:
         QCOMPARE(readAll(lookUp, found), QStringList{QStringLiteral("Éb")});
     }
 
+    // The collation of the look-ups: the case of every letter ignored,
+    // composed and decomposed accents one letter; texts of Latin letters,
+    // which take a shorter road, are matched and ordered exactly as the
+    // full comparison of any other text.
+    void unicodeCollation_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("order");
+        const QString longWord = QStringLiteral("\u00e9tranger").repeated(10);
+        QTest::newRow("plain letters") << QStringLiteral("Apple") << QStringLiteral("aPPLE") << 0;
+        QTest::newRow("accent, other case") << QStringLiteral("\u00e9cole") << QStringLiteral("\u00c9COLE") << 0;
+        QTest::newRow("tilde first") << QStringLiteral("\u00f1and\u00fa") << QStringLiteral("\u00d1AND\u00da") << 0;
+        QTest::newRow("slashed o") << QStringLiteral("\u00f8l") << QStringLiteral("\u00d8L") << 0;
+        QTest::newRow("long s folds to s") << QStringLiteral("\u017Fea") << QStringLiteral("SEA") << 0;
+        QTest::newRow("composed and decomposed") << QStringLiteral("\u00e9t\u00e9") << QStringLiteral("e\u0301te\u0301") << 0;
+        QTest::newRow("capital composed, decomposed") << QStringLiteral("\u00cele") << QStringLiteral("i\u0302le") << 0;
+        QTest::newRow("micro sign and Greek mu") << QStringLiteral("\u00b5m") << QStringLiteral("\u039cM") << 0;
+        QTest::newRow("sharp s is not ss") << QStringLiteral("stra\u00dfe") << QStringLiteral("STRASSE") << 1;
+        QTest::newRow("accent after its letter") << QStringLiteral("z\u00e8bre") << QStringLiteral("zebre") << 1;
+        QTest::newRow("accented first, later letter decides") << QStringLiteral("\u00e1bc") << QStringLiteral("\u00c1BD") << -1;
+        QTest::newRow("shorter first") << QStringLiteral("\u00e0") << QStringLiteral("\u00e0b") << -1;
+        QTest::newRow("plain before accented") << QStringLiteral("ea") << QStringLiteral("\u00e9a") << -1;
+        QTest::newRow("long word") << longWord << longWord.toUpper() << 0;
+        QTest::newRow("long word, last letter") << longWord + QStringLiteral("a") << longWord.toUpper() + QStringLiteral("\u00c0")
+                                                << -1;
+    }
+
+    void unicodeCollation()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, order);
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(":memory:", &db), SQLITE_OK);
+        const auto closer = qScopeGuard([db] { sqlite3_close(db); });
+        tarrow::installUnicodeNocase(db);
+        sqlite3_stmt *stmt = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(db,
+                                    "SELECT CASE WHEN ?1 = ?2 COLLATE UNICODE_NOCASE THEN 0 "
+                                    "WHEN ?1 < ?2 COLLATE UNICODE_NOCASE THEN -1 ELSE 1 END",
+                                    -1, &stmt, nullptr),
+                 SQLITE_OK);
+        const auto finalizer = qScopeGuard([stmt] { sqlite3_finalize(stmt); });
+        auto compared = [stmt](const QString &x, const QString &y) {
+            const QByteArray bx = x.toUtf8(), by = y.toUtf8();
+            sqlite3_reset(stmt);
+            sqlite3_bind_text(stmt, 1, bx.constData(), int(bx.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(stmt, 2, by.constData(), int(by.size()), SQLITE_TRANSIENT);
+            return sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : 99;
+        };
+        // The full comparison: both texts composed, every letter folded.
+        const int full = QString::compare(a.normalized(QString::NormalizationForm_C),
+                                          b.normalized(QString::NormalizationForm_C), Qt::CaseInsensitive);
+        QCOMPARE(full < 0 ? -1 : full > 0 ? 1 : 0, order);
+        QCOMPARE(compared(a, b), order);
+        QCOMPARE(compared(b, a), -order);
+        QCOMPARE(compared(a, a), 0);
+    }
+
     // A table with a column of its own named rowid (or all three names of
     // the row id): one edit or delete touches one row, or none with a clear message.
     // Each refresh has a work bound of its own: a control that refreshes

@@ -7,11 +7,39 @@
 #include <QString>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <array>
 #include <iterator>
 
 namespace tarrow {
 
 namespace {
+
+// The case-folded code points of a UTF-8 text when every one lies below
+// U+0300 and they fit in out; -1 otherwise (a combining accent, another
+// script, a malformed byte, or a long text), which the full path compares.
+int foldedLatin(const unsigned char *p, int length, std::array<char16_t, 64> &out)
+{
+    int count = 0;
+    for (int at = 0; at < length; ++count) {
+        if (count == int(out.size()))
+            return -1;
+        char16_t unit = p[at];
+        if (unit < 0x80) {
+            out[size_t(count)] = unit >= u'A' && unit <= u'Z' ? char16_t(unit + 32) : unit;
+            ++at;
+            continue;
+        }
+        if ((unit & 0xE0) != 0xC0 || at + 1 >= length || (p[at + 1] & 0xC0) != 0x80)
+            return -1;
+        unit = char16_t(((unit & 0x1F) << 6) | (p[at + 1] & 0x3F));
+        if (unit < 0x80 || unit >= 0x300) // an overlong form, or beyond the composed Latin letters
+            return -1;
+        out[size_t(count)] = char16_t(QChar::toCaseFolded(char32_t(unit)));
+        at += 2;
+    }
+    return count;
+}
 
 int unicodeNocase(void *, int lengthA, const void *a, int lengthB, const void *b)
 {
@@ -33,6 +61,21 @@ int unicodeNocase(void *, int lengthA, const void *a, int lengthB, const void *b
     }
     if (i == n && !((i < lengthA && (pa[i] & 0x80)) || (i < lengthB && (pb[i] & 0x80))))
         return lengthA == lengthB ? 0 : (lengthA < lengthB ? -1 : 1);
+    // Latin letters with their accents composed (é, ñ, ß, ...) need neither
+    // a QString nor normalizing: a text of code points below U+0300 is its
+    // own composed form, and those fold one to one. A look-up compares every
+    // row, so this path decides whether it runs at SQLite's own pace.
+    std::array<char16_t, 64> foldedA, foldedB;
+    const int countA = foldedLatin(pa + i, lengthA - i, foldedA);
+    const int countB = countA < 0 ? -1 : foldedLatin(pb + i, lengthB - i, foldedB);
+    if (countB >= 0) {
+        const int m = std::min(countA, countB);
+        for (int k = 0; k < m; ++k) {
+            if (foldedA[size_t(k)] != foldedB[size_t(k)])
+                return foldedA[size_t(k)] < foldedB[size_t(k)] ? -1 : 1;
+        }
+        return countA == countB ? 0 : (countA < countB ? -1 : 1);
+    }
     // Composed and decomposed accents ("é" and "e" + U+0301) are one letter.
     const QString sa = QString::fromUtf8(reinterpret_cast<const char *>(pa + i), lengthA - i)
                            .normalized(QString::NormalizationForm_C);
