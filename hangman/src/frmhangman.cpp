@@ -127,6 +127,10 @@ frmHangman::frmHangman(QWidget *parent) : GameWindow(hangmanAuthoring(), parent)
 
     dbLetters = new tarrow::DataControl(QStringLiteral("dbLetters"), tarrow::kDefaultDictionary, QStringLiteral("Default"), 1, this);
     lblHome = dbLetters->bindLabel(QStringLiteral("Word"));
+    // Every level's list reads the side's whole word index (some 20 MB at
+    // 600,000 words); kept in memory from the start's list on, a level change
+    // reads no page from the file.
+    dbLetters->setPageCacheKiB(64 * 1024);
     dbWavs = new tarrow::DataControl(QStringLiteral("dbWavs"), tarrow::kDefaultDictionary, QStringLiteral("HomeLetters"), 1, this);
     lblWavs = dbWavs->bindLabel(QStringLiteral("ID"));
 

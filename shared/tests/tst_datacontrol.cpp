@@ -795,6 +795,41 @@ private slots:
         QCOMPARE(readAll(lookUp, found), QStringList{QStringLiteral("Éb")});
     }
 
+    // A control told to keep more of its file in memory keeps that much, on
+    // the file it has open and on the next one it is pointed at; the others
+    // keep SQLite's own.
+    void pageCacheSetting()
+    {
+        const QString query = QStringLiteral("select cache_size as Size from pragma_cache_size");
+        DataControl plain(QStringLiteral("dbWavs"), m_path, query, 1);
+        BoundLabel *plainSize = plain.bindLabel(QStringLiteral("Size"));
+        plain.refresh();
+        const QString ownSize = plainSize->text();
+        QVERIFY(!ownSize.isEmpty());
+        QVERIFY(ownSize != QLatin1String("-4096"));
+
+        DataControl list(QStringLiteral("dbLetters"), m_path, query, 1);
+        BoundLabel *size = list.bindLabel(QStringLiteral("Size"));
+        list.setPageCacheKiB(4096);
+        list.refresh();
+        QCOMPARE(size->text(), QStringLiteral("-4096"));
+
+        const QString other = m_dir.filePath(QStringLiteral("CacheOther.mdb"));
+        QFile::remove(other);
+        QVERIFY(QFile::copy(m_path, other));
+        list.setDatabaseName(other);
+        list.refresh();
+        QCOMPARE(list.openedPath(), other);
+        QCOMPARE(size->text(), QStringLiteral("-4096"));
+        plain.refresh();
+        QCOMPARE(plainSize->text(), ownSize);
+        // Set on a control that has its file open already.
+        plain.setPageCacheKiB(8192);
+        plain.setRecordSource(query + QLatin1Char(';'));
+        plain.refresh();
+        QCOMPARE(plainSize->text(), QStringLiteral("-8192"));
+    }
+
     // The collation of the look-ups: the case of every letter ignored,
     // composed and decomposed accents one letter; texts of Latin letters,
     // which take a shorter road, are matched and ordered exactly as the

@@ -42,6 +42,12 @@ void DataControl::setDatabaseName(const QString &name) { m_databaseName = name; 
 
 void DataControl::setRecordsetType(int kind) { m_recordsetType = kind; }
 
+void DataControl::setPageCacheKiB(int kib)
+{
+    m_pageCacheKiB = std::max(0, kib);
+    applyPageCache();
+}
+
 void DataControl::setRecordSource(const QString &source, const QVariantList &parameters)
 {
     m_recordSource = source;

@@ -63,6 +63,11 @@ public:
     // What the file is opened as: a file in Access format is converted only
     // when it holds these tables. A dictionary unless set.
     void setDictionaryKind(DictionaryKind kind) { m_dictionaryKind = kind; }
+    // How much of the file the control keeps in memory between refreshes, in
+    // KiB; 0 leaves SQLite's own 2 MiB. A control that reads a long word list
+    // again and again keeps the pages of its index, and its next list reads
+    // none from the file. Memory is taken only as pages are read.
+    void setPageCacheKiB(int kib);
     QString recordSource() const { return m_recordSource; }
     // A table name, or the text of one query whose "?" take the values in order.
     void setRecordSource(const QString &source, const QVariantList &parameters = {});
@@ -157,6 +162,7 @@ private:
     void followReplacedFile(const char *operation);
     void openDatabase();
     void closeDatabase();
+    void applyPageCache();
     int columnIndex(const QString &field) const;
     void requireTableSource(const char *operation) const;
     QString cellText(int row, int column) const;
@@ -200,6 +206,7 @@ private:
     QVariantList m_parameters;
     int m_recordsetType;
     DictionaryKind m_dictionaryKind = DictionaryKind::Dictionary;
+    int m_pageCacheKiB = 0;
     bool m_isTable = false;
     QString m_tableName;
     QByteArray m_rowKey;

@@ -74,6 +74,14 @@ bool DataControl::openedFileReplaced() const
     return m_db && identityOf(m_openedPath) != m_openedIdentity;
 }
 
+void DataControl::applyPageCache()
+{
+    if (!m_db || m_pageCacheKiB == 0)
+        return;
+    const QByteArray sql = "PRAGMA main.cache_size = -" + QByteArray::number(m_pageCacheKiB);
+    sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr);
+}
+
 void DataControl::closeDatabase()
 {
     m_readMark.reset(); // its file state belongs to this connection
@@ -140,6 +148,7 @@ void DataControl::openDatabase()
     m_openedIdentity = identity;
     m_openedType = m_recordsetType;
     layUnicodeViews();
+    applyPageCache();
     if (m_recordsetType == 2)
         sqlite3_exec(db, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
 }
