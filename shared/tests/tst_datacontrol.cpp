@@ -795,6 +795,64 @@ private slots:
         QCOMPARE(readAll(lookUp, found), QStringList{QStringLiteral("Éb")});
     }
 
+    // A list long enough to outgrow its room several times, with Null rows
+    // and one word longer than the room made ready at a time, is read whole
+    // and in order, also a second time into the room of the first.
+    void longListReadWhole()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("LongList.mdb"));
+        tarrow::createDictionaryFile(path);
+        const int count = 150000;
+        const int longRow = 70000;
+        const QByteArray longWord(1536 * 1024, 'q');
+        auto wordOf = [&](int id) -> QByteArray {
+            if (id % 997 == 0)
+                return QByteArray();
+            if (id == longRow)
+                return longWord;
+            return "w\xc3\xa9" + QByteArray::number(id);
+        };
+        {
+            sqlite3 *db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+            const auto closer = qScopeGuard([db] { sqlite3_close(db); });
+            sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+            sqlite3_stmt *insert = nullptr;
+            QCOMPARE(sqlite3_prepare_v2(db, "INSERT INTO Words (WordID, HomeWord, HomeSize) VALUES (?, ?, 5)", -1,
+                                        &insert, nullptr),
+                     SQLITE_OK);
+            for (int id = 1; id <= count; ++id) {
+                const QByteArray word = wordOf(id);
+                sqlite3_bind_int(insert, 1, id);
+                if (word.isNull())
+                    sqlite3_bind_null(insert, 2);
+                else
+                    sqlite3_bind_text(insert, 2, word.constData(), int(word.size()), SQLITE_TRANSIENT);
+                QCOMPARE(sqlite3_step(insert), SQLITE_DONE);
+                sqlite3_reset(insert);
+            }
+            sqlite3_finalize(insert);
+            QCOMPARE(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        DataControl list(QStringLiteral("dbWords"), path, QStringLiteral("select HomeWord as Word, WordID as ID from Words"), 2);
+        list.bindLabel(QStringLiteral("Word"));
+        for (const QString &source : {QStringLiteral("select HomeWord as Word, WordID as ID from Words"),
+                                      QStringLiteral("select HomeWord as Word, WordID as ID from Words where HomeSize = 5")}) {
+            list.setRecordSource(source);
+            list.refresh();
+            QCOMPARE(list.recordCount(), count);
+            const int word = list.fieldIndex(QStringLiteral("Word"));
+            const int id = list.fieldIndex(QStringLiteral("ID"));
+            for (int row = 0; row < count; ++row) {
+                const QByteArray expected = wordOf(row + 1);
+                const QUtf8StringView found = list.utf8At(row, word);
+                if (found.isNull() != expected.isNull() || QByteArray(found.data(), found.size()) != expected
+                    || list.utf8At(row, id) != QByteArray::number(row + 1))
+                    QFAIL(qPrintable(QStringLiteral("row %1 is not as stored").arg(row)));
+            }
+        }
+    }
+
     // A control told to keep more of its file in memory keeps that much, on
     // the file it has open and on the next one it is pointed at; the others
     // keep SQLite's own.

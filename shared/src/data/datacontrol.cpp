@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace tarrow {
 
@@ -24,6 +28,27 @@ bool isTableName(const QString &source)
             return false;
     }
     return true;
+}
+
+// Fresh memory is given one 4 KiB page at a time, each at its first touch;
+// on a virtual machine each such fault costs as much as reading dozens of
+// rows. Asked for at once, a stretch of pages costs a fifth of that.
+// Nothing is written; where the system cannot (before Linux 5.14) nothing
+// happens.
+constexpr std::size_t kReadyStretch = std::size_t(1) << 20;
+
+void populate(char *begin, char *end)
+{
+#ifdef MADV_POPULATE_WRITE
+    static const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t from = (std::uintptr_t(begin) + page - 1) & ~(page - 1);
+    const std::uintptr_t to = std::uintptr_t(end) & ~(page - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)begin;
+    (void)end;
+#endif
 }
 
 } // namespace
@@ -169,10 +194,22 @@ void DataControl::refresh()
     }
 
     // A long list grows its room eightfold: fewer copies of what is read,
-    // and room never written costs no memory.
-    auto appendCell = [this](const char *text, std::size_t length) {
-        if (m_text.size() + length > m_text.capacity())
-            m_text.reserve(std::max<std::size_t>(m_text.capacity() * 8, m_text.size() + length));
+    // and room never written costs no memory. The room is made ready a
+    // stretch ahead of the rows (see populate).
+    std::size_t textReady = 0, cellsReady = 0; // bytes from the start
+    auto appendCell = [&](const char *text, std::size_t length) {
+        if (m_text.size() + length > m_text.capacity()) {
+            std::string grown;
+            grown.reserve(std::max<std::size_t>(m_text.capacity() * 8, m_text.size() + length));
+            textReady = m_text.size() + length + kReadyStretch;
+            populate(grown.data(), grown.data() + std::min(grown.capacity(), textReady));
+            grown.append(m_text);
+            m_text.swap(grown);
+        } else if (m_text.size() + length > textReady) {
+            const std::size_t room = m_text.capacity();
+            populate(m_text.data() + std::min(room, textReady), m_text.data() + std::min(room, textReady + kReadyStretch));
+            textReady += kReadyStretch;
+        }
         m_cells.push_back({std::uint32_t(m_text.size()), std::uint32_t(length)});
         m_text.append(text, length);
     };
@@ -180,8 +217,21 @@ void DataControl::refresh()
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         if (m_isTable)
             m_rowids.push_back(sqlite3_column_int64(stmt, 0));
-        if (m_cells.size() + std::size_t(total) > m_cells.capacity())
-            m_cells.reserve(std::max<std::size_t>(m_cells.capacity() * 8, 4096));
+        const std::size_t cellsNeeded = (m_cells.size() + std::size_t(total)) * sizeof(Cell);
+        if (m_cells.size() + std::size_t(total) > m_cells.capacity()) {
+            std::vector<Cell> grown;
+            grown.reserve(std::max<std::size_t>(m_cells.capacity() * 8, 4096));
+            cellsReady = cellsNeeded + kReadyStretch;
+            auto *room = reinterpret_cast<char *>(grown.data());
+            populate(room, room + std::min(grown.capacity() * sizeof(Cell), cellsReady));
+            grown.insert(grown.end(), m_cells.begin(), m_cells.end());
+            m_cells.swap(grown);
+        } else if (cellsNeeded > cellsReady) {
+            auto *room = reinterpret_cast<char *>(m_cells.data());
+            const std::size_t size = m_cells.capacity() * sizeof(Cell);
+            populate(room + std::min(size, cellsReady), room + std::min(size, cellsReady + kReadyStretch));
+            cellsReady += kReadyStretch;
+        }
         for (int c = first; c < total; ++c) {
             if (sqlite3_column_type(stmt, c) == SQLITE_INTEGER) {
                 // The digits SQLite's own text would give, without its conversion.
