@@ -169,12 +169,7 @@ template <typename F> double timed(F &&f)
 
 struct Figures {
     std::vector<double> times;
-    double median() const
-    {
-        std::vector<double> v = times;
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-    }
+    double median() const { return bench::median(times); }
     double max() const { return times.empty() ? 0 : *std::max_element(times.begin(), times.end()); }
 };
 

@@ -34,6 +34,7 @@ constexpr int kWords = 200000;
 const char *const kGrid = "eartsoinldcupmgh";
 
 using bench::check;
+using bench::median;
 using bench::SilentPlayer;
 
 // French.mdb with the letters a to z and Default holding the generated words:
@@ -140,12 +141,6 @@ struct Baseline {
         return count;
     }
 };
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
 
 } // namespace
 
