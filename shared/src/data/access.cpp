@@ -240,8 +240,11 @@ void convertInPlace(const QString &path, DictionaryKind kind)
 }
 
 // Writes the checked conversion to target through a temporary beside it.
+// The caller holds the lock of target: the temporaries of an earlier
+// conversion to it are those of one that a crash or a kill cut short.
 void convertTo(const QString &accessPath, const QString &target, const DictionaryKind *kind, bool guard)
 {
+    removeStaleTemporaries(target);
     if (databaseFormat(accessPath) != DatabaseFormat::Access)
         failFile(accessPath, QStringLiteral("the file is not in Access format"));
     const QString temp = temporaryBeside(target);
@@ -273,10 +276,8 @@ QString cachedConversion(const QString &path, DictionaryKind kind)
     if (!lock.tryLock(kLockWaitMs))
         failFile(path, QStringLiteral("the Access file cannot be converted: the cache folder %1 cannot be written")
                            .arg(folder));
-    if (databaseFormat(target) != DatabaseFormat::SQLite) {
-        removeStaleTemporaries(target);
+    if (databaseFormat(target) != DatabaseFormat::SQLite)
         convertTo(path, target, &kind, true);
-    }
     return target;
 }
 
@@ -314,8 +315,6 @@ void convertAccessFile(const QString &accessPath, const QString &target, bool gu
         failFile(accessPath,
                  QStringLiteral("the converted copy cannot be written in %1").arg(QFileInfo(target).absolutePath()));
     }
-    // What a killed run left beside the target goes, as beside a dictionary.
-    removeStaleTemporaries(target);
     convertTo(accessPath, target, nullptr, guard);
 }
 

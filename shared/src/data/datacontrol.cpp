@@ -51,6 +51,31 @@ void populate(char *begin, char *end)
 #endif
 }
 
+// Makes room in a list that grows as rows are read (the text or the cells)
+// for needed elements. It grows eightfold: fewer copies of what is read,
+// and room never written costs no memory. Its pages are made ready a
+// stretch ahead of the rows; ready counts the bytes from the start made
+// ready so far.
+template <typename Room>
+void makeRoom(Room &room, std::size_t needed, std::size_t least, std::size_t &ready)
+{
+    constexpr std::size_t unit = sizeof(typename Room::value_type);
+    if (needed > room.capacity()) {
+        Room grown;
+        grown.reserve(std::max({room.capacity() * 8, needed, least}));
+        ready = needed * unit + kReadyStretch;
+        auto *start = reinterpret_cast<char *>(grown.data());
+        populate(start, start + std::min(grown.capacity() * unit, ready));
+        grown.insert(grown.end(), room.begin(), room.end());
+        room.swap(grown);
+    } else if (needed * unit > ready) {
+        auto *start = reinterpret_cast<char *>(room.data());
+        const std::size_t size = room.capacity() * unit;
+        populate(start + std::min(size, ready), start + std::min(size, ready + kReadyStretch));
+        ready += kReadyStretch;
+    }
+}
+
 } // namespace
 
 DataControl::DataControl(const QString &objectName, const QString &databaseName, const QString &recordSource,
@@ -193,23 +218,11 @@ void DataControl::refresh()
         }
     }
 
-    // A long list grows its room eightfold: fewer copies of what is read,
-    // and room never written costs no memory. The room is made ready a
-    // stretch ahead of the rows (see populate).
-    std::size_t textReady = 0, cellsReady = 0; // bytes from the start
+    // Room made ready a stretch ahead of the rows (see makeRoom), in bytes
+    // from the start.
+    std::size_t textReady = 0, cellsReady = 0;
     auto appendCell = [&](const char *text, std::size_t length) {
-        if (m_text.size() + length > m_text.capacity()) {
-            std::string grown;
-            grown.reserve(std::max<std::size_t>(m_text.capacity() * 8, m_text.size() + length));
-            textReady = m_text.size() + length + kReadyStretch;
-            populate(grown.data(), grown.data() + std::min(grown.capacity(), textReady));
-            grown.append(m_text);
-            m_text.swap(grown);
-        } else if (m_text.size() + length > textReady) {
-            const std::size_t room = m_text.capacity();
-            populate(m_text.data() + std::min(room, textReady), m_text.data() + std::min(room, textReady + kReadyStretch));
-            textReady += kReadyStretch;
-        }
+        makeRoom(m_text, m_text.size() + length, 0, textReady);
         m_cells.push_back({std::uint32_t(m_text.size()), std::uint32_t(length)});
         m_text.append(text, length);
     };
@@ -217,21 +230,7 @@ void DataControl::refresh()
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         if (m_isTable)
             m_rowids.push_back(sqlite3_column_int64(stmt, 0));
-        const std::size_t cellsNeeded = (m_cells.size() + std::size_t(total)) * sizeof(Cell);
-        if (m_cells.size() + std::size_t(total) > m_cells.capacity()) {
-            std::vector<Cell> grown;
-            grown.reserve(std::max<std::size_t>(m_cells.capacity() * 8, 4096));
-            cellsReady = cellsNeeded + kReadyStretch;
-            auto *room = reinterpret_cast<char *>(grown.data());
-            populate(room, room + std::min(grown.capacity() * sizeof(Cell), cellsReady));
-            grown.insert(grown.end(), m_cells.begin(), m_cells.end());
-            m_cells.swap(grown);
-        } else if (cellsNeeded > cellsReady) {
-            auto *room = reinterpret_cast<char *>(m_cells.data());
-            const std::size_t size = m_cells.capacity() * sizeof(Cell);
-            populate(room + std::min(size, cellsReady), room + std::min(size, cellsReady + kReadyStretch));
-            cellsReady += kReadyStretch;
-        }
+        makeRoom(m_cells, m_cells.size() + std::size_t(total), 4096, cellsReady);
         for (int c = first; c < total; ++c) {
             if (sqlite3_column_type(stmt, c) == SQLITE_INTEGER) {
                 // The digits SQLite's own text would give, without its conversion.
