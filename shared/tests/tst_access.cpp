@@ -13,6 +13,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sqlite3.h>
@@ -235,6 +236,22 @@ struct Leftovers {
         }
     }
 };
+
+// The message of the DataError that call throws ("" when it throws none),
+// with the given conversion limits in force for that call alone.
+template <typename Call>
+QString messageUnderLimits(const tarrow::ConversionLimits &limits, Call call)
+{
+    const tarrow::ConversionLimits before = tarrow::conversionLimits();
+    tarrow::setConversionLimits(limits);
+    const auto restore = qScopeGuard([&before] { tarrow::setConversionLimits(before); });
+    try {
+        call();
+    } catch (const DataError &error) {
+        return error.message();
+    }
+    return {};
+}
 
 // Stops whatever this process started once a conversion has run far past the
 // limits under test, so a limit that does not hold fails the test instead of
@@ -692,20 +709,13 @@ private slots:
         const QString path = QDir(dir).filePath(QStringLiteral("French.mdb"));
         const QByteArray bytes = readAll(source).left(107 * 4096);
         QVERIFY(writeAll(path, bytes));
-        const tarrow::ConversionLimits before = tarrow::conversionLimits();
-        tarrow::setConversionLimits({milliseconds, qint64(megabytes) << 20});
-        QString message;
         // A limit that does not hold (one a thousand times too long) is found
         // here, not by the test run's time-out: the conversion is stopped once
         // it has run far past the limit under test.
         Watchdog watchdog(15000);
-        try {
-            tarrow::playableDictionaryFile(path);
-        } catch (const DataError &error) {
-            message = error.message();
-        }
+        const QString message = messageUnderLimits({milliseconds, qint64(megabytes) << 20},
+                                                   [&path] { tarrow::playableDictionaryFile(path); });
         const bool stopped = watchdog.stop();
-        tarrow::setConversionLimits(before);
         QVERIFY2(!stopped, "the conversion went on for 15 seconds: its limit did not end it");
         QCOMPARE(message, path + QLatin1String(": ") + problem);
         QCOMPARE(readAll(path), bytes);
@@ -893,18 +903,11 @@ private slots:
     void gameHoldingMoreThanTheLimitConverts()
     {
         NEED_FIXTURE(source, "DateTest.mdb");
-        const tarrow::ConversionLimits before = tarrow::conversionLimits();
-        tarrow::setConversionLimits({before.milliseconds, qint64(64) << 20});
         std::vector<char> held(std::size_t(100) << 20);
         std::memset(held.data(), 0x5a, held.size());
         const QString out = m_dir.filePath(QStringLiteral("Held.sqlite"));
-        QString message;
-        try {
-            tarrow::convertAccessFile(source, out);
-        } catch (const DataError &error) {
-            message = error.message();
-        }
-        tarrow::setConversionLimits(before);
+        const QString message = messageUnderLimits({tarrow::conversionLimits().milliseconds, qint64(64) << 20},
+                                                   [&] { tarrow::convertAccessFile(source, out); });
         QCOMPARE(message, QString());
         QCOMPARE(rowsOf(out, QStringLiteral("SELECT count(*) FROM DateTest")), QStringList{QStringLiteral("6")});
         QCOMPARE(held.back(), char(0x5a));
@@ -980,15 +983,8 @@ private slots:
         }
 
         // The next game removes what the killed one left, and gives up on the file.
-        const tarrow::ConversionLimits before = tarrow::conversionLimits();
-        tarrow::setConversionLimits({1000, before.memoryBytes});
-        QString message;
-        try {
-            tarrow::playableDictionaryFile(path);
-        } catch (const DataError &error) {
-            message = error.message();
-        }
-        tarrow::setConversionLimits(before);
+        const QString message = messageUnderLimits({1000, tarrow::conversionLimits().memoryBytes},
+                                                   [&path] { tarrow::playableDictionaryFile(path); });
         QVERIFY2(message.startsWith(path + QLatin1String(": the Access file is damaged")), qPrintable(message));
         QCOMPARE(readAll(path), bytes);
         QCOMPARE(listing(dir), QStringList{QStringLiteral("French.mdb")});

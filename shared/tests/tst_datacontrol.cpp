@@ -81,6 +81,26 @@ QList<Pair> samplePairs()
     };
 }
 
+// Two words the sample has not: the rows of a file that replaces it.
+QList<Pair> otherPairs()
+{
+    return {
+        {QStringLiteral("cat"), QStringLiteral("chat"), QStringLiteral("Animals")},
+        {QStringLiteral("dog"), QStringLiteral("chien"), QStringLiteral("Animals")},
+    };
+}
+
+// The sample dictionary made afresh as name in dir; the name with ".new"
+// beside it is left free for the file that replaces it.
+QString freshSample(const QTemporaryDir &dir, const QString &name)
+{
+    const QString path = dir.filePath(name);
+    QFile::remove(path);
+    QFile::remove(path + QLatin1String(".new"));
+    fillDictionary(path, samplePairs());
+    return path;
+}
+
 QStringList readAll(DataControl &control, BoundLabel *label)
 {
     QStringList out;
@@ -948,8 +968,6 @@ private slots:
         QCOMPARE(compared(a, a), 0);
     }
 
-    // A table with a column of its own named rowid (or all three names of
-    // the row id): one edit or delete touches one row, or none with a clear message.
     // Each refresh has a work bound of its own: a control that refreshes
     // again and again (a game draws hundreds of words) is never refused for
     // the work of its earlier queries, while one query over the bound still is.
@@ -1001,13 +1019,9 @@ private slots:
         QFETCH(QString, how);
         QFETCH(QString, source);
         QFETCH(int, kind);
-        const QString path = m_dir.filePath(QStringLiteral("Replaced.mdb"));
-        const QString next = m_dir.filePath(QStringLiteral("Replaced.mdb.new"));
-        QFile::remove(path);
-        QFile::remove(next);
-        fillDictionary(path, samplePairs());
-        fillDictionary(next, {{QStringLiteral("cat"), QStringLiteral("chat"), QStringLiteral("Animals")},
-                              {QStringLiteral("dog"), QStringLiteral("chien"), QStringLiteral("Animals")}});
+        const QString path = freshSample(m_dir, QStringLiteral("Replaced.mdb"));
+        const QString next = path + QLatin1String(".new");
+        fillDictionary(next, otherPairs());
 
         DataControl control(QStringLiteral("dbWords"), path, source, kind);
         if (source != QLatin1String("Words"))
@@ -1065,14 +1079,10 @@ private slots:
         QFETCH(QString, replacement);
         QFETCH(QString, action);
         QFETCH(bool, written);
-        const QString path = m_dir.filePath(QStringLiteral("Written.mdb"));
-        const QString next = m_dir.filePath(QStringLiteral("Written.mdb.new"));
-        QFile::remove(path);
-        QFile::remove(next);
-        fillDictionary(path, samplePairs());
+        const QString path = freshSample(m_dir, QStringLiteral("Written.mdb"));
+        const QString next = path + QLatin1String(".new");
         if (replacement == QLatin1String("other")) {
-            fillDictionary(next, {{QStringLiteral("cat"), QStringLiteral("chat"), QStringLiteral("Animals")},
-                                  {QStringLiteral("dog"), QStringLiteral("chien"), QStringLiteral("Animals")}});
+            fillDictionary(next, otherPairs());
         } else {
             QVERIFY(QFile::copy(path, next));
             if (replacement == QLatin1String("changed"))
@@ -1132,9 +1142,7 @@ private slots:
     // there) is kept, and stored once a file is back.
     void storeWhileTheFileIsGone()
     {
-        const QString path = m_dir.filePath(QStringLiteral("Gone.mdb"));
-        QFile::remove(path);
-        fillDictionary(path, samplePairs());
+        const QString path = freshSample(m_dir, QStringLiteral("Gone.mdb"));
         const QString copy = m_dir.filePath(QStringLiteral("Gone.mdb.copy"));
         QFile::remove(copy);
         QVERIFY(QFile::copy(path, copy));
@@ -1172,8 +1180,7 @@ private slots:
         const QString path = bed.dictionaryPath();
         fillDictionary(path, samplePairs());
         const QString next = bed.path(QStringLiteral("French.mdb.new"));
-        fillDictionary(next, {{QStringLiteral("cat"), QStringLiteral("chat"), QStringLiteral("Animals")},
-                              {QStringLiteral("dog"), QStringLiteral("chien"), QStringLiteral("Animals")}});
+        fillDictionary(next, otherPairs());
         frmData window(QStringLiteral("HANGMAN"));
         window.pointAt(path, 1);
         window.show();
@@ -1208,6 +1215,8 @@ private slots:
         QCOMPARE(window.txtHomeWord->text(), QStringLiteral("sun"));
     }
 
+    // A table with a column of its own named rowid (or all three names of
+    // the row id): one edit or delete touches one row, or none with a clear message.
     void rowIdColumnsOfTheTable_data()
     {
         QTest::addColumn<QByteArray>("schema");
