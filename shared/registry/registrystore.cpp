@@ -1,15 +1,15 @@
 #include "registrystore.h"
 
+#include "io/regularfile.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <cstring>
 #include <memory>
 
-#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -133,34 +133,8 @@ bool statFile(const QString &path, quint64 *device, quint64 *inode)
     return true;
 }
 
-// What a file holds; a FIFO or a device is never opened.
-enum class Holds { Nothing, Empty, Ours, Other, NotAFile, Unreadable };
-
-// Opens a regular file for reading; -1 with *holds set otherwise.
-int openRegular(const QString &path, struct stat *st, Holds *holds)
-{
-    const QByteArray name = QFile::encodeName(path);
-    if (::stat(name.constData(), st) != 0) {
-        *holds = errno == ENOENT ? Holds::Nothing : Holds::Unreadable;
-        return -1;
-    }
-    if (!S_ISREG(st->st_mode)) {
-        *holds = Holds::NotAFile;
-        return -1;
-    }
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        *holds = errno == ENOENT ? Holds::Nothing : Holds::Unreadable;
-        return -1;
-    }
-    // Replaced between the two looks.
-    if (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
-        ::close(fd);
-        *holds = Holds::NotAFile;
-        return -1;
-    }
-    return fd;
-}
+// What the database file holds.
+enum class Holds { Empty, Ours, Other, Unreadable };
 
 // Our database is told by its header: the application id is written there
 // when the database is made, before any log exists, so no log need be
@@ -190,33 +164,22 @@ Holds headerOf(sqlite3 *db)
 // The former store file, whole, when it is a regular file of a sane size.
 LONG readFormer(const QString &path, QByteArray *bytes)
 {
-    struct stat st {};
-    Holds holds = Holds::Other;
-    const int fd = openRegular(path, &st, &holds);
-    if (fd < 0)
+    QFile file;
+    if (!openRegularFile(file, path))
         return ERROR_CANTREAD;
     bytes->clear();
-    LONG status = ERROR_SUCCESS;
     char chunk[65536];
     for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            status = ERROR_CANTREAD;
-            break;
-        }
+        const qint64 n = file.read(chunk, sizeof chunk);
+        if (n < 0)
+            return ERROR_CANTREAD;
         if (n == 0)
-            break;
+            return ERROR_SUCCESS;
         // Also a file that grows while we read it.
-        if (bytes->size() + n > maxFormerBytes) {
-            status = ERROR_REGISTRY_CORRUPT;
-            break;
-        }
-        bytes->append(chunk, n);
+        if (bytes->size() + n > maxFormerBytes)
+            return ERROR_REGISTRY_CORRUPT;
+        bytes->append(chunk, qsizetype(n));
     }
-    ::close(fd);
-    return status;
 }
 
 // Removes a file only when it is still the one of that identity.
