@@ -725,12 +725,15 @@ private slots:
             if (!waiting)
                 QThread::usleep(500);
         }
-        if (waiting)
-            QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(store).constData()), 0);
+        // Checked once the writer has ended: a check that fails returns,
+        // and a thread still joinable then ends the program.
+        const int renamed =
+            waiting ? ::rename(QFile::encodeName(other).constData(), QFile::encodeName(store).constData()) : -1;
         sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close(holder);
         writer.join();
         QVERIFY2(waiting, "the write never waited for the lock");
+        QCOMPARE(renamed, 0);
         QCOMPARE(status.load(), ERROR_CANTWRITE);
         QCOMPARE(readAll(store), foreign);
         QCOMPARE(foreignContent(store), QStringList({QStringLiteral("notes"), QStringLiteral("kept")}));
