@@ -288,12 +288,9 @@ void frmData::fitCaptions()
 
 void frmData::fitButtons()
 {
-    const std::pair<QPushButton *, QString> buttons[] = {{cmdAdd, QStringLiteral("Add New")},
-                                                         {cmdUpdate, QStringLiteral("Update this record")},
-                                                         {cmdDelete, QStringLiteral("Delete this record")},
-                                                         {cmdDone, QStringLiteral("&Done")}};
-    for (const auto &[button, caption] : buttons)
-        fitButton(button, caption, font());
+    // Each caption as it was made, whatever lines an earlier font put it on.
+    for (QPushButton *button : {cmdAdd, cmdUpdate, cmdDelete, cmdDone})
+        fitButton(button, button->text().replace(QLatin1Char('\n'), QLatin1Char(' ')), font());
 }
 
 void frmData::changeEvent(QEvent *event)
