@@ -18,7 +18,6 @@
 #include "wavefile.h"
 #include <cmath>
 #include <memory>
-#include <pulse/simple.h>
 #include <sys/stat.h>
 
 using wavetest::makeWave;
@@ -62,20 +61,6 @@ private:
 // to it all along, so it renders seconds ahead and a stream on it takes
 // seconds to drain, as on some machines' outputs.
 constexpr const char *kSlowSink = "tarrow_slow";
-
-bool sinkTakesAStream(const char *sink)
-{
-    pa_sample_spec format{};
-    format.format = PA_SAMPLE_S16LE;
-    format.rate = 8000;
-    format.channels = 1;
-    pa_simple *s = pa_simple_new(nullptr, "tarrow-test", PA_STREAM_PLAYBACK, sink, "probe", &format, nullptr, nullptr,
-                                 nullptr);
-    if (!s)
-        return false;
-    pa_simple_free(s);
-    return true;
-}
 
 qint64 msToPlay(const QString &sound)
 {
@@ -304,7 +289,8 @@ private slots:
         QElapsedTimer clock;
         qint64 askedAt = -1;
         qint64 secondMs = -1;
-        QTimer::singleShot(100, this, [&] {
+        QObject scope; // should the first sound end early, the timer goes with the test
+        QTimer::singleShot(100, &scope, [&] {
             askedAt = clock.elapsed();
             secondMs = msToPlay(second);
         });
@@ -324,7 +310,8 @@ private slots:
         const QString longSound = sound("long", makeWave(3.0));
         const QString next = sound("next", makeWave(0.3));
         QVERIFY(!longSound.isEmpty() && !next.isEmpty());
-        QTimer::singleShot(200, this, [] { tarrow::wavePlayer().close(); });
+        QObject scope; // a close left over must not stop the next test's sound
+        QTimer::singleShot(200, &scope, [] { tarrow::wavePlayer().close(); });
         const qint64 ms = msToPlay(longSound);
         QVERIFY2(ms >= 200 && ms < 1500, qPrintable(QString::number(ms)));
         const qint64 nextMs = msToPlay(next);
@@ -346,7 +333,7 @@ private slots:
     {
         QFETCH(int, sounds);
         SOUNDTEST_REQUIRE_SERVER();
-        if (!sinkTakesAStream(kSlowSink)) {
+        if (!soundtest::serverTakesAStream(kSlowSink)) {
             if (qEnvironmentVariableIsSet("CI"))
                 QFAIL("the test server has no slow sink, though CI is set: tools/test-env.sh loads one");
             QSKIP("no slow sink on this sound server (test.sh's has one)");

@@ -1,6 +1,6 @@
 #pragma once
 // Whether a sound server takes a playback stream here, asked by opening one
-// on the default sink, as the player does. test.sh starts one with a null sink (tools/test-env.sh),
+// on the default sink (or the one named), as the player does. test.sh starts one with a null sink (tools/test-env.sh),
 // so in CI a missing server is a fault of the set-up, not a reason to skip.
 #include <QtGlobal>
 #include <QtTest>
@@ -8,13 +8,13 @@
 
 namespace soundtest {
 
-inline bool serverTakesAStream()
+inline bool serverTakesAStream(const char *sink = nullptr)
 {
     pa_sample_spec format{};
     format.format = PA_SAMPLE_S16LE;
     format.rate = 8000;
     format.channels = 1;
-    pa_simple *s = pa_simple_new(nullptr, "tarrow-test", PA_STREAM_PLAYBACK, nullptr, "probe", &format, nullptr,
+    pa_simple *s = pa_simple_new(nullptr, "tarrow-test", PA_STREAM_PLAYBACK, sink, "probe", &format, nullptr,
                                  nullptr, nullptr);
     if (!s)
         return false;
