@@ -65,8 +65,8 @@ if command -v pulseaudio >/dev/null 2>&1; then
         --stream-name=tarrow-keepalive </dev/zero >/dev/null 2>&1 &
       tarrow_pulse_keeper=$!
       for _ in $(seq 30); do
-        latency="$(pactl list sinks 2>/dev/null | sed -n 's/^[[:space:]]*Latency: \([0-9]*\) usec.*/\1/p' | head -n 1)"
-        [ -n "$latency" ] && [ "$latency" -lt 200000 ] && break
+        tarrow_pulse_latency="$(pactl list sinks 2>/dev/null | sed -n 's/^[[:space:]]*Latency: \([0-9]*\) usec.*/\1/p' | head -n 1)"
+        [ -n "$tarrow_pulse_latency" ] && [ "$tarrow_pulse_latency" -lt 200000 ] && break
         sleep 0.1
       done
     fi
