@@ -1,8 +1,5 @@
 #include "searchrules.h"
 
-#include "game/letters.h"
-#include "game/random.h"
-
 #include <algorithm>
 #include <cstdlib>
 
@@ -49,26 +46,9 @@ QString readSelection(int startRow, int startColumn, int endRow, int endColumn,
 
 SearchRules::SearchRules(QString &languageSide) : m_lookup(languageSide) { m_cells.fill(QString()); }
 
-QString SearchRules::letterTableProblem(const QStringList &letters)
-{
-    return tarrow::letterTableProblem(letters, kMaxLetters);
-}
-
-void SearchRules::setLetters(const QStringList &letters)
-{
-    m_letterCount = int(std::min<qsizetype>(letters.size(), kMaxLetters));
-    // Entries past the table keep what they held: nothing reads them.
-    for (int i = 0; i < m_letterCount; ++i)
-        m_alphabet[std::size_t(i)] = letters[i];
-}
-
 void SearchRules::rollLetters()
 {
-    // Without letters there is nothing to deal from: the cells stay.
-    if (m_letterCount >= 1) {
-        for (QString &cell : m_cells)
-            cell = m_alphabet[std::size_t(tarrow::drawLetterIndex(m_letterCount, tarrow::rnd()))];
-    }
+    m_letters.deal(m_cells);
     clearSelection();
 }
 

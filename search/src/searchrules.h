@@ -3,6 +3,7 @@
 // deal and the grid it fills, the selection between two cells and the word
 // read from it, the judging of a word, the look-ups, and the state of one
 // round (last word, score, words found).
+#include "game/lettertable.h"
 #include "game/wordlookup.h"
 #include "settings/settings.h"
 
@@ -46,7 +47,7 @@ enum class Verdict {
     LookUp,       // ask the dictionary
 };
 
-using Alphabet = std::array<QString, kMaxLetters>;
+using Alphabet = tarrow::BoardLetters<kMaxLetters>::Alphabet;
 
 class SearchRules {
 public:
@@ -58,11 +59,11 @@ public:
     const tarrow::WordLookup &lookup() const { return m_lookup; }
 
     // What makes a letter table unusable here ("" when it is fine).
-    static QString letterTableProblem(const QStringList &letters);
+    static QString letterTableProblem(const QStringList &letters) { return Letters::problem(letters); }
     // Takes a letter table (lower-cased, checked with letterTableProblem).
-    void setLetters(const QStringList &letters);
-    const Alphabet &alphabet() const { return m_alphabet; }
-    int letterCount() const { return m_letterCount; }
+    void setLetters(const QStringList &letters) { m_letters.set(letters); }
+    const Alphabet &alphabet() const { return m_letters.alphabet(); }
+    int letterCount() const { return m_letters.count(); }
 
     // Deals the 64 cells row by row from the program's random source and
     // clears the selection.
@@ -101,9 +102,10 @@ public:
     const QString &wordsFound() const { return m_wordsFound; }
 
 private:
+    using Letters = tarrow::BoardLetters<kMaxLetters>;
+
     tarrow::WordLookup m_lookup;
-    Alphabet m_alphabet;
-    int m_letterCount = 0;
+    Letters m_letters;
     std::array<QString, kGridRows * kGridColumns> m_cells;
     int m_startRow = -1;
     int m_startColumn = -1;

@@ -1,7 +1,5 @@
 #include "wordweaverules.h"
 
-#include "game/random.h"
-
 #include <algorithm>
 
 namespace wordweave {
@@ -25,29 +23,6 @@ void WordweaveRules::resetLookups()
 QString WordweaveRules::userLookupQuery() const
 {
     return QStringLiteral("select %1 from UserWords where %1 = ?;").arg(m_userWordField);
-}
-
-QString WordweaveRules::letterTableProblem(const QStringList &letters)
-{
-    return tarrow::letterTableProblem(letters, kAlphabetSize);
-}
-
-void WordweaveRules::setLetters(const QStringList &letters)
-{
-    m_letterCount = int(std::min<qsizetype>(letters.size(), kAlphabetSize));
-    // Entries past the table keep what they held: nothing reads them.
-    for (int i = 0; i < m_letterCount; ++i)
-        m_alphabet[std::size_t(i)] = letters[i];
-}
-
-void WordweaveRules::rollLetters()
-{
-    if (m_letterCount < 1)
-        return;
-    for (int i = 0; i < kGridSize * kGridSize; ++i) {
-        const int k = tarrow::drawLetterIndex(m_letterCount, tarrow::rnd());
-        m_cells[std::size_t(i)] = m_alphabet[std::size_t(k)];
-    }
 }
 
 QStringList WordweaveRules::cells() const { return QStringList(m_cells.begin(), m_cells.end()); }

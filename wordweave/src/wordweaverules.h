@@ -3,6 +3,7 @@
 // grid test, the word being judged, the player's words and score, and where
 // the look-ups of both dictionaries go.
 #include "game/letters.h"
+#include "game/lettertable.h"
 #include "game/wordlookup.h"
 #include "settings/settings.h"
 
@@ -18,7 +19,7 @@ constexpr int kGridSize = 4;
 constexpr int kAlphabetSize = 151;
 constexpr int kMinWordLength = 3;
 
-using Alphabet = std::array<QString, kAlphabetSize>;
+using Alphabet = tarrow::BoardLetters<kAlphabetSize>::Alphabet;
 
 // An entry as the game judges it: no blanks around it, in lower case.
 QString normalisedWord(const QString &entry);
@@ -45,14 +46,14 @@ public:
     void lookUpInUserDictionary() { m_userQuery = userLookupQuery(); }
 
     // What makes a letter table unusable here ("" when it is fine).
-    static QString letterTableProblem(const QStringList &letters);
+    static QString letterTableProblem(const QStringList &letters) { return Letters::problem(letters); }
     // Takes a letter table (lower-cased, checked with letterTableProblem).
-    void setLetters(const QStringList &letters);
-    const Alphabet &alphabet() const { return m_alphabet; }
-    int letterCount() const { return m_letterCount; }
+    void setLetters(const QStringList &letters) { m_letters.set(letters); }
+    const Alphabet &alphabet() const { return m_letters.alphabet(); }
+    int letterCount() const { return m_letters.count(); }
 
     // Deals the sixteen cells row by row from the program's random source.
-    void rollLetters();
+    void rollLetters() { m_letters.deal(m_cells); }
     const QString &cell(int row, int column) const { return m_cells[std::size_t(row * kGridSize + column)]; }
     QStringList cells() const;
 
@@ -84,11 +85,12 @@ public:
     void newRound();
 
 private:
+    using Letters = tarrow::BoardLetters<kAlphabetSize>;
+
     tarrow::WordLookup m_lookup;
     QString m_userQuery;
     QString m_userWordField;
-    Alphabet m_alphabet;
-    int m_letterCount = 0;
+    Letters m_letters;
     std::array<QString, kGridSize * kGridSize> m_cells;
     QString m_currentWord;
     QString m_found;
