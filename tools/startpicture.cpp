@@ -3,8 +3,8 @@
 // are then drawn from the program's own bytes, with nothing to decode.
 #include "widgets/pictures.h"
 
-#include <QFile>
 #include <QImage>
+#include <QSaveFile>
 #include <QString>
 
 #include <cstdio>
@@ -25,8 +25,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s: has transparency; keep it a PNG\n", argv[1]);
         return 1;
     }
-    QFile out(QString::fromLocal8Bit(argv[2]));
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush()) {
+    // Replaced whole or not at all: a build stopped half-way leaves no torn
+    // picture that a later build would take as made.
+    QSaveFile out(QString::fromLocal8Bit(argv[2]));
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
         std::fprintf(stderr, "%s: cannot be written\n", argv[2]);
         return 1;
     }
