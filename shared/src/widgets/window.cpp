@@ -64,8 +64,7 @@ QString installedFamily(const QString &family)
     const auto standIn = standIns.constFind(family);
     if (standIn == standIns.cend())
         return family;
-    const QStringList installed = QFontDatabase::families();
-    return installed.contains(family) || !installed.contains(*standIn) ? family : *standIn;
+    return hasFamily(family) || !hasFamily(*standIn) ? family : *standIn;
 }
 
 } // namespace
