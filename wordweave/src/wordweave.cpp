@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -103,6 +104,7 @@ Wordweave::Wordweave(QWidget *parent) : GameWindow(wordweaveAuthoring(), parent)
     lblSearch = makeLabel(this, QStringLiteral("lblSearch"), twipsRect(240, 5280, 1455, 615), ransomFont(18),
                           QColor(255, 255, 128), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Searching"));
     lblSearch->hide();
+    m_searchFont = lblSearch->font();
     Image1 = makePicture(this, QStringLiteral("Image1"), twipsRect(240, 5280, 480, 480),
                          QStringLiteral(":/frame/dice.png"), QStringLiteral("Deal a new grid"));
     Image2 = makePicture(this, QStringLiteral("Image2"), twipsRect(1800, 5280, 480, 480),
@@ -243,6 +245,12 @@ bool Wordweave::eventFilter(QObject *watched, QEvent *event)
 
 void Wordweave::setSearchCaption(const QString &text)
 {
+    // The stand-in of the display face runs wider than the face the label
+    // was sized for: a caption that would be cut is drawn smaller instead.
+    QFont font = m_searchFont;
+    while (font.pointSizeF() > 6 && QFontMetrics(font).horizontalAdvance(text) > lblSearch->contentsRect().width())
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    lblSearch->setFont(font);
     lblSearch->setText(text);
     lblSearch->repaint();
 }

@@ -6,6 +6,7 @@
 #include "gameframe/gamewindow.h"
 #include "wordweaverules.h"
 
+#include <QFont>
 #include <QVariantList>
 #include <memory>
 
@@ -80,6 +81,7 @@ private:
     tarrow::LetterGrid *grLetters;
     QPlainTextEdit *txtWordsFound;
     QLabel *lblSearch;
+    QFont m_searchFont; // lblSearch's own size, before a caption is fitted
     tarrow::ClickablePicture *Image1;
     tarrow::ClickablePicture *Image2;
     tarrow::ClickablePicture *Image4;

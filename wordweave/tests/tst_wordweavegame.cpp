@@ -239,6 +239,26 @@ private slots:
         QCOMPARE(bed.text(QStringLiteral("lblScore")), QStringLiteral("0"));
     }
 
+    // The caption beside the dice shows whole while the game searches, here
+    // while it asks about an unknown word.
+    void searchCaptionShowsWhole()
+    {
+        Bed bed;
+        makeGame(bed);
+        bed.start();
+        QLabel *caption = bed.label(QStringLiteral("lblSearch"));
+        QString shown;
+        int room = -1;
+        bed.dialogs.whileAsked = [&] {
+            shown = caption->text();
+            room = caption->contentsRect().width() - QFontMetrics(caption->font()).horizontalAdvance(shown);
+        };
+        bed.dialogs.answers << QMessageBox::No;
+        bed.submit(QStringLiteral("Oat"));
+        QCOMPARE(shown, QStringLiteral("Searching..."));
+        QVERIFY2(room >= 0, qPrintable(QStringLiteral("cut by %1 pixels").arg(-room)));
+    }
+
     // A word in neither dictionary: No refuses it; Yes stores it for good and
     // accepts it; later it is accepted without a question.
     void unknownWord()

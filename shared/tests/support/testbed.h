@@ -53,6 +53,8 @@ public:
                                         QMessageBox::StandardButtons buttons, QMessageBox::Icon) override
     {
         messages << title + QLatin1String(": ") + text;
+        if (whileAsked)
+            whileAsked();
         if (!answers.isEmpty())
             return answers.takeFirst();
         if (buttons & QMessageBox::Ok)
@@ -67,6 +69,8 @@ public:
     }
     QStringList messages;
     QList<QMessageBox::StandardButton> answers;
+    // Run while a message box is up, to look at the window behind it.
+    std::function<void()> whileAsked;
     QStringList inputs;
     QList<bool> secrets;
     QStringList replies;
